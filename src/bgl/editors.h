@@ -1,0 +1,39 @@
+// The six section editors. Each opens the named scenery file anew, walks its
+// section, disables the objects inside the zone (position fields zeroed, or a
+// grid cell moved to the 180-degree column), adds 1 to fileDeletedCount for
+// each, and closes the file on every way out. None prints anything.
+#ifndef ZONEWIPE_BGL_EDITORS_H_
+#define ZONEWIPE_BGL_EDITORS_H_
+
+#include <string>
+
+#include "bgl/scenery_file.h"
+#include "geo/coordinates.h"
+#include "zonelist/zone_entry.h"
+
+namespace zw {
+
+struct EditorContext {
+  SceneryOpener& opener;
+  const ZoneEntry& zone;
+  const LatitudeBands& bands;
+  float& fileDeletedCount;
+};
+
+void EditComSection(EditorContext& ctx, const std::string& name);
+void EditSceneSection(EditorContext& ctx, const std::string& name);
+void EditNdbSection(EditorContext& ctx, const std::string& name);
+void EditMarkerSection(EditorContext& ctx, const std::string& name);
+void EditVorIlsSection(EditorContext& ctx, const std::string& name);
+void EditTexSection(EditorContext& ctx, const std::string& name, int level);
+
+// The test and disable step for one single-cell texture record of the open
+// file: column and row as read, s = 2^(level-1), fieldOffset = the byte
+// offset of the record's column field.
+void EditTexCell(SceneryFile& file, const ZoneEntry& zone,
+                 const LatitudeBands& bands, int16_t column, int16_t row, int s,
+                 int64_t fieldOffset, float& fileDeletedCount);
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_BGL_EDITORS_H_

@@ -1,0 +1,86 @@
+// The file system as the program sees it: the current directory, directory
+// searches with DOS wildcards, text files read by lines and binary files with
+// positioned reads and writes. Failures throw PlatformError.
+#ifndef ZONEWIPE_PLATFORM_DISK_H_
+#define ZONEWIPE_PLATFORM_DISK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zw {
+
+class TextFile {
+ public:
+  virtual ~TextFile() = default;
+  // The next line without its line end (CR LF or LF; a last line without a
+  // line end counts). False at the end of the file.
+  virtual bool ReadLine(std::string& line) = 0;
+};
+
+class BinaryFile {
+ public:
+  virtual ~BinaryFile() = default;
+  virtual int64_t Length() = 0;
+  // Reads n bytes at offset (>= 0); bytes past the end read as zero. Returns
+  // how many bytes came from the file.
+  virtual size_t ReadAt(int64_t offset, uint8_t* out, size_t n) = 0;
+  // Writes the part of the n bytes that lies inside the file.
+  virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
+};
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  // The current directory's full path, without a trailing separator (except
+  // for the root, "/").
+  virtual std::string CurrentDirectory() = 0;
+  // The regular files of `directory` (empty = the current directory) whose
+  // names match `pattern` ignoring letter case, sorted by upper-cased name.
+  // A pattern holding "/" or "\" matches nothing.
+  virtual std::vector<std::string> Search(const std::string& directory,
+                                          const std::string& pattern) = 0;
+  // The subdirectory of the current directory whose name equals `name`
+  // ignoring letter case; empty when there is none.
+  virtual std::string FindSubdirectory(const std::string& name) = 0;
+  virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
+  // Opens for positioned reading and writing.
+  virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
+};
+
+// "*" is any run of characters (also empty), "?" exactly one; letter case is
+// ignored; the whole name must match.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+std::string ToUpperAscii(std::string_view text);
+
+// An in-memory directory tree for tests. Paths are "NAME" in the current
+// directory or "DIR/NAME" (also with the full current path in front).
+class MemoryDisk : public Disk {
+ public:
+  explicit MemoryDisk(std::string current_directory = "/work")
+      : cwd(std::move(current_directory)) {}
+
+  std::string CurrentDirectory() override { return cwd; }
+  std::vector<std::string> Search(const std::string& directory,
+                                  const std::string& pattern) override;
+  std::string FindSubdirectory(const std::string& name) override;
+  std::unique_ptr<TextFile> OpenText(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+
+  // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
+  std::map<std::string, std::string> files;
+  std::string cwd;
+  int opens = 0;
+
+ private:
+  std::string Relative(const std::string& path) const;
+};
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_PLATFORM_DISK_H_

@@ -1,0 +1,28 @@
+// The zone-entry parser.
+#ifndef ZONEWIPE_ZONELIST_PARSER_H_
+#define ZONEWIPE_ZONELIST_PARSER_H_
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "zonelist/zone_entry.h"
+
+namespace zw {
+
+// Fills `zone` (cleared by the caller) from one zone-entry line. An
+// incomplete entry gets the error report on `console` (bell, tone, yellow
+// lines, white echo, a two-second pause on `keyboard`) and an empty
+// filePattern. The line is not empty and starts with neither " ", "!" nor "#".
+void ParseZoneEntry(const std::string& entry, ZoneEntry& zone, Console& console,
+                    Keyboard& keyboard);
+
+// The leading number of `text`, read as a numeric literal: optional sign,
+// digits with an optional point and fraction (or a point and at least one
+// digit), optional exponent "E" with optional sign and at least one digit.
+// Text that does not begin with a number reads as 0.
+double LeadingNumber(std::string_view text);
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_ZONELIST_PARSER_H_
