@@ -1,0 +1,173 @@
+#include "driver/run_loop.h"
+
+#include <utility>
+
+#include "driver/show_position.h"
+#include "driver/startup.h"
+#include "zonelist/parser.h"
+
+namespace zw {
+
+namespace {
+
+enum class Flow { kGoOn, kAbort };
+
+void PrintHeading(Console& console, const std::string& heading, bool line_is_utf8) {
+  console.SetForeground(kWhite);
+  console.EndLine();
+  console.PrintLine(kRuleLine);
+  console.PrintForeign(heading, line_is_utf8);
+  console.EndLine();
+}
+
+void PrintFileCount(Console& console, float count) {
+  if (count > 1) {
+    console.PrintNumber(count);
+    console.PrintLine("objects deleted");
+  } else if (count == 1) {
+    console.PrintNumber(count);
+    console.PrintLine("object deleted");
+  } else {
+    console.PrintLine(" no objects found");
+  }
+}
+
+void RunEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editors) {
+  Console& console = platform.console;
+  state.entryDeletedCount = 0;
+  console.PrintLine("processing...");
+  console.EndLine();
+  const std::vector<std::string> names =
+      platform.disk.Search(state.sceneryDir, state.zoneEntry.filePattern + ".BGL");
+  for (const std::string& name : names) {
+    console.PrintForeign(name, IsValidUtf8(name), 12);
+    console.Print(" - ");
+    state.fileDeletedCount = 0;
+    CallEditors(state.zoneEntry, editors, name);
+    state.entryDeletedCount += state.fileDeletedCount;
+    PrintFileCount(console, state.fileDeletedCount);
+  }
+  if (state.entryDeletedCount == 0) console.PrintLine("No objects deleted");
+}
+
+void Skip(Console& console) {
+  console.SetForeground(kWhite);
+  console.PrintLine("... skipped");
+  console.EndLine();
+}
+
+Flow HandleEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
+                 const std::string& line, bool line_is_utf8) {
+  Console& console = platform.console;
+  state.zoneEntry = ZoneEntry{};
+  console.PrintLine(kRuleLine);
+  ParseZoneEntry(line, state.zoneEntry, console, platform.keyboard);
+  if (state.zoneEntry.filePattern.empty()) {
+    console.EndLine();
+    Skip(console);
+    return Flow::kGoOn;
+  }
+  PrintSummary(console, state.zoneEntry, line_is_utf8);
+  console.PrintLine("Press <Esc> to abort, <s> to skip this entry, <c> to continue");
+  const std::optional<std::string> key = ReadPromptKey(state, platform.keyboard);
+  // The end of input acts as Esc.
+  if (!key || *key == "\x1b") {
+    console.SetForeground(kLightGrey);
+    console.EndLine();
+    console.PrintLine("Program aborted");
+    return Flow::kAbort;
+  }
+  if (*key == "c" || *key == "C") {
+    RunEntry(platform, state, editors);
+  } else {
+    Skip(console);
+  }
+  return Flow::kGoOn;
+}
+
+Flow HandleLine(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
+                const std::string& raw) {
+  const bool line_is_utf8 = IsValidUtf8(raw);
+  const size_t start = raw.find_first_not_of(' ');
+  if (start == std::string::npos) return Flow::kGoOn;  // empty or only spaces
+  const std::string line = raw.substr(start);
+  if (line[0] == '!') {
+    PrintHeading(platform.console, line, line_is_utf8);
+    return Flow::kGoOn;
+  }
+  if (line[0] == '#') return Flow::kGoOn;
+  return HandleEntry(platform, state, editors, line, line_is_utf8);
+}
+
+// The name after the first zoneListCount names of a fresh search, if any.
+std::optional<std::string> NextZoneList(Disk& disk, float zoneListCount) {
+  const std::vector<std::string> names = disk.Search("", "*.znl");
+  const size_t skip = static_cast<size_t>(zoneListCount);
+  if (skip >= names.size()) return std::nullopt;
+  return names[skip];
+}
+
+}  // namespace
+
+void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
+  console.EndLine();
+  console.SetColors(kWhite, kBlack);
+  console.Print("File(s): ");
+  console.PrintForeign(zone.filePattern, line_is_utf8);
+  if (zone.isRectangle) {
+    if (zone.lat1 > zone.lat2) std::swap(zone.lat1, zone.lat2);
+    if (zone.lon1 > zone.lon2) std::swap(zone.lon1, zone.lon2);
+    ShowPosition(console, zone.lat1, zone.lon1);
+    console.Print(" to ");
+    ShowPosition(console, zone.lat2, zone.lon2);
+  } else {
+    ShowPosition(console, zone.lat1, zone.lon1);
+    console.Print("range ");
+    console.PrintNumber(zone.range);
+  }
+  console.EndLine();
+  console.SetColors(kLightCyan, kBlack);
+  console.Print("Objects: ");
+  const std::pair<float, const char*> kinds[] = {
+      {zone.imo, "IMO "}, {zone.ndb, "NDB "}, {zone.vor, "VOR "}, {zone.tex, "TEX "},
+      {zone.sce, "SCE "}, {zone.ils, "ILS "}, {zone.air, "AIR "}, {zone.com, "COM "},
+  };
+  for (const auto& [flag, keyword] : kinds)
+    if (FlagSet(flag)) console.Print(keyword);
+  console.SetColors(kLightGrey, kBlack);
+  console.EndLine();
+}
+
+void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors) {
+  Console& console = platform.console;
+  console.EndLine();
+  console.EndLine();
+  while (std::optional<std::string> name = NextZoneList(platform.disk, state.zoneListCount)) {
+    std::unique_ptr<TextFile> file = platform.disk.OpenText(*name);
+    console.EndLine();
+    console.SetForeground(kWhite);
+    console.Print("Processing ");
+    console.PrintForeign(*name, IsValidUtf8(*name));
+    console.EndLine();
+    console.EndLine();
+    state.zoneListCount += 1;
+    std::string line;
+    while (file->ReadLine(line)) {
+      if (HandleLine(platform, state, editors, line) == Flow::kAbort) return;
+    }
+  }
+  console.SetForeground(kWhite);
+  console.EndLine();
+  console.PrintLine("Thanks for using ZONEWIPE");
+}
+
+int RunProgram(PlatformSet& platform, const std::string& tail) {
+  ProgramState state;
+  if (!RunStartup(platform, state, tail)) return 0;
+  DiskSceneryOpener opener(platform.disk, state.sceneryDir);
+  BglSectionEditors editors(opener, state);
+  RunZoneLists(platform, state, editors);
+  return 0;
+}
+
+}  // namespace zw

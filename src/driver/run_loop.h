@@ -1,0 +1,28 @@
+// The zone-list run loop: every zone list of the current directory, line by
+// line; headings, entries, the summary and the prompt, the entry run over the
+// matching scenery files, and the closing line.
+#ifndef ZONEWIPE_DRIVER_RUN_LOOP_H_
+#define ZONEWIPE_DRIVER_RUN_LOOP_H_
+
+#include "driver/platform_set.h"
+#include "driver/program_state.h"
+#include "driver/section_editors.h"
+
+namespace zw {
+
+inline constexpr const char* kRuleLine = "-------------------------------------------------";
+
+// Runs all zone lists; returns when the run ends or the user pressed Esc.
+void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors);
+
+// Prints the summary of an accepted entry; for a rectangle entry it first
+// orders the corners in `zone` (south-west corner first).
+void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8);
+
+// The whole program after the platform is set up, with the real editors on
+// the platform's disk. Returns the exit status (0 on every path it takes).
+int RunProgram(PlatformSet& platform, const std::string& tail);
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_DRIVER_RUN_LOOP_H_

@@ -1,0 +1,48 @@
+// The section editors as the run loop calls them, so that the call order can
+// be tested without scenery files.
+#ifndef ZONEWIPE_DRIVER_SECTION_EDITORS_H_
+#define ZONEWIPE_DRIVER_SECTION_EDITORS_H_
+
+#include <string>
+
+#include "bgl/scenery_file.h"
+#include "driver/program_state.h"
+
+namespace zw {
+
+class SectionEditors {
+ public:
+  virtual ~SectionEditors() = default;
+  virtual void Com(const std::string& name) = 0;
+  virtual void Scene(const std::string& name) = 0;
+  virtual void Ndb(const std::string& name) = 0;
+  virtual void Marker(const std::string& name) = 0;
+  virtual void VorIls(const std::string& name) = 0;
+  virtual void Tex(const std::string& name, int level) = 0;
+};
+
+// The real editors on the files `opener` opens, against the state's current
+// zone entry, counting into its fileDeletedCount.
+class BglSectionEditors : public SectionEditors {
+ public:
+  BglSectionEditors(SceneryOpener& opener, ProgramState& state)
+      : opener_(opener), state_(state) {}
+  void Com(const std::string& name) override;
+  void Scene(const std::string& name) override;
+  void Ndb(const std::string& name) override;
+  void Marker(const std::string& name) override;
+  void VorIls(const std::string& name) override;
+  void Tex(const std::string& name, int level) override;
+
+ private:
+  SceneryOpener& opener_;
+  ProgramState& state_;
+};
+
+// Calls the editors the entry's kinds ask for, in the fixed order COM, SCE,
+// NDB, IMO, VOR/ILS (once for either flag), TEX (levels 1 to 6).
+void CallEditors(const ZoneEntry& zone, SectionEditors& editors, const std::string& name);
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_DRIVER_SECTION_EDITORS_H_

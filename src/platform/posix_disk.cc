@@ -1,0 +1,190 @@
+#include "platform/posix_disk.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform_error.h"
+
+namespace zw {
+
+namespace {
+
+// Calls `visit(name, stat)` for every entry of `directory` but "." and "..";
+// stat follows symbolic links (a link to a regular file counts as one).
+template <typename Visit>
+void ListDirectory(const std::string& directory, Visit visit) {
+  const std::string dir = directory.empty() ? "." : directory;
+  DIR* d = opendir(dir.c_str());
+  if (!d) throw SystemError("search directory", dir, errno);
+  const int fd = dirfd(d);
+  for (;;) {
+    errno = 0;
+    dirent* e = readdir(d);
+    if (!e) {
+      const int err = errno;
+      closedir(d);
+      if (err) throw SystemError("search directory", dir, err);
+      return;
+    }
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, 0) != 0) continue;  // dangling link, raced away
+    visit(name, st);
+  }
+}
+
+class PosixTextFile : public TextFile {
+ public:
+  PosixTextFile(FILE* f, std::string path) : f_(f), path_(std::move(path)) {}
+  ~PosixTextFile() override { std::fclose(f_); }
+
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::getc(f_)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      line.push_back(static_cast<char>(c));
+    }
+    if (c == EOF && std::ferror(f_)) throw SystemError("read", path_, errno);
+    if (!any) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+
+ private:
+  FILE* f_;
+  std::string path_;
+};
+
+class PosixBinaryFile : public BinaryFile {
+ public:
+  PosixBinaryFile(int fd, std::string path, int64_t length)
+      : fd_(fd), path_(std::move(path)), length_(length) {}
+  ~PosixBinaryFile() override { close(fd_); }
+
+  int64_t Length() override { return length_; }
+
+  size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
+    std::memset(out, 0, n);
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw SystemError("read", path_, errno);
+      }
+      if (r == 0) break;
+      done += static_cast<size_t>(r);
+    }
+    return done;
+  }
+
+  void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    // Never grow the file: only the part inside its length is written.
+    if (offset < 0 || offset >= length_) return;
+    n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
+    size_t done = 0;
+    while (done < n) {
+      ssize_t w = pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        throw SystemError("write", path_, errno);
+      }
+      if (w == 0) throw PlatformError("cannot write " + path_ + ": no progress");
+      done += static_cast<size_t>(w);
+    }
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  int64_t length_;
+};
+
+}  // namespace
+
+std::string PosixDisk::CurrentDirectory() {
+  std::vector<char> buf(PATH_MAX + 1);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE) throw SystemError("read", "the current directory", errno);
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+std::vector<std::string> PosixDisk::Search(const std::string& directory,
+                                           const std::string& pattern) {
+  std::vector<std::string> names;
+  if (pattern.find_first_of("/\\") != std::string::npos) return names;
+  ListDirectory(directory, [&](const std::string& name, const struct stat& st) {
+    if (S_ISREG(st.st_mode) && WildcardMatch(pattern, name)) names.push_back(name);
+  });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string ua = ToUpperAscii(a), ub = ToUpperAscii(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+  return names;
+}
+
+std::string PosixDisk::FindSubdirectory(const std::string& name) {
+  std::string found;
+  const std::string wanted = ToUpperAscii(name);
+  ListDirectory("", [&](const std::string& entry, const struct stat& st) {
+    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted &&
+        (found.empty() || entry < found))
+      found = entry;
+  });
+  return found;
+}
+
+std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
+  const std::string what = path + " for reading";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw SystemError("open", what, errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    throw SystemError("open", what, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    const int err = errno;
+    close(fd);
+    throw SystemError("open", what, err);
+  }
+  return std::make_unique<PosixTextFile>(f, path);
+}
+
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw SystemError("open", path + " for reading and writing", errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    throw SystemError("open", path + " for reading and writing", err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    throw SystemError("open", path + " for reading and writing", EINVAL);
+  }
+  return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
+}
+
+}  // namespace zw

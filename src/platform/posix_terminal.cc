@@ -1,0 +1,167 @@
+#include "platform/posix_terminal.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/key_decoder.h"
+
+namespace zw {
+
+namespace {
+
+// Saved state, read by the signal handlers (hence plain globals).
+struct termios g_saved_mode;
+volatile sig_atomic_t g_mode_saved = 0;
+volatile sig_atomic_t g_output_is_terminal = 0;
+
+void WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;  // nowhere left to report it
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// Async-signal-safe: only tcsetattr and write.
+void RestoreRaw() {
+  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_mode);
+  if (g_output_is_terminal) WriteAll(STDOUT_FILENO, "\x1b[0m", 4);
+}
+
+void OnSignal(int sig) {
+  RestoreRaw();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void SleepMs(int ms) {
+  struct timespec ts;
+  ts.tv_sec = ms / 1000;
+  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void SetUpTerminal() {
+  g_output_is_terminal = isatty(STDOUT_FILENO) ? 1 : 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_saved_mode) == 0) {
+    g_mode_saved = 1;
+    struct termios raw = g_saved_mode;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  }
+  std::atexit(RestoreTerminal);
+}
+
+void RestoreTerminal() {
+  RestoreRaw();
+  g_mode_saved = 0;
+  g_output_is_terminal = 0;
+}
+
+std::string CommandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+PosixConsoleOutput::PosixConsoleOutput() : is_terminal_(isatty(STDOUT_FILENO)) {}
+
+void PosixConsoleOutput::Write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= (1 << 16)) Flush();
+}
+
+void PosixConsoleOutput::Flush() {
+  WriteAll(STDOUT_FILENO, buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+PosixKeyboard::PosixKeyboard(ConsoleOutput& output)
+    : output_(output), is_terminal_(isatty(STDIN_FILENO)) {}
+
+int PosixKeyboard::ReadByte(int timeout_ms) {
+  if (ended_) return -1;
+  if (timeout_ms >= 0) {
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    int r;
+    while ((r = poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
+    }
+    if (r <= 0) return -1;
+  }
+  unsigned char c;
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n == 1) return c;
+    if (n < 0 && errno == EINTR) continue;
+    ended_ = true;  // end of input, or an error: no more keys
+    return -1;
+  }
+}
+
+void PosixKeyboard::DiscardWaiting() {
+  // Without a terminal each byte is a scripted answer: keep them all.
+  if (!is_terminal_) return;
+  int c;
+  while ((c = ReadByte(0)) >= 0) {
+    // Take a whole escape sequence, so no half of it answers a prompt.
+    if (c == 0x1b) DecodeKey(c, [this](int t) { return ReadByte(t); });
+  }
+}
+
+std::optional<std::string> PosixKeyboard::WaitKey() {
+  output_.Flush();
+  const int c = ReadByte(-1);
+  if (c < 0) return std::nullopt;
+  if (!is_terminal_) return std::string(1, static_cast<char>(c));
+  return DecodeKey(c, [this](int t) { return ReadByte(t); });
+}
+
+void PosixKeyboard::Sleep(int milliseconds) {
+  output_.Flush();
+  SleepMs(milliseconds);
+}
+
+void PosixKeyboard::Pause(int milliseconds) {
+  output_.Flush();
+  if (!is_terminal_ || ended_) {
+    SleepMs(milliseconds);
+    return;
+  }
+  // A key press ends the pause early; the key stays waiting.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return;
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    const int r = poll(&p, 1, static_cast<int>(left));
+    if (r > 0) return;
+    if (r < 0 && errno != EINTR) return;
+  }
+}
+
+}  // namespace zw
