@@ -1,0 +1,207 @@
+#include "driver/run_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/startup.h"
+
+namespace zw {
+namespace {
+
+// Records the editor calls and disables a scripted number of objects per call.
+class RecordingEditors : public SectionEditors {
+ public:
+  explicit RecordingEditors(ProgramState& state) : state_(state) {}
+  void Com(const std::string& n) override { Call("COM " + n); }
+  void Scene(const std::string& n) override { Call("SCE " + n); }
+  void Ndb(const std::string& n) override { Call("NDB " + n); }
+  void Marker(const std::string& n) override { Call("IMO " + n); }
+  void VorIls(const std::string& n) override { Call("VOR/ILS " + n); }
+  void Tex(const std::string& n, int level) override {
+    Call("TEX" + std::to_string(level) + " " + n);
+  }
+
+  std::vector<std::string> calls;
+  std::map<std::string, float> disables;  // call -> objects it disables
+
+ private:
+  void Call(const std::string& call) {
+    calls.push_back(call);
+    state_.fileDeletedCount += disables[call];
+  }
+  ProgramState& state_;
+};
+
+struct RunLoopFixture : ::testing::Test {
+  MemoryOutput out;
+  Console console{out};
+  ScriptedKeyboard keyboard;
+  MemoryDisk disk{"/fs"};
+  PlatformSet platform{console, keyboard, disk};
+  ProgramState state;
+  RecordingEditors editors{state};
+
+  std::string Run(bool auto_confirm = true) {
+    state.autoConfirm = auto_confirm;
+    RunZoneLists(platform, state, editors);
+    return out.text;
+  }
+};
+
+TEST(CallEditorsTest, FixedOrderAndConditions) {
+  ProgramState state;
+  RecordingEditors editors(state);
+  ZoneEntry all;
+  all.com = all.ndb = all.vor = all.imo = all.tex = all.sce = all.ils = all.air = 1;
+  CallEditors(all, editors, "F.BGL");
+  EXPECT_EQ(editors.calls,
+            (std::vector<std::string>{"COM F.BGL", "SCE F.BGL", "NDB F.BGL", "IMO F.BGL",
+                                      "VOR/ILS F.BGL", "TEX1 F.BGL", "TEX2 F.BGL",
+                                      "TEX3 F.BGL", "TEX4 F.BGL", "TEX5 F.BGL",
+                                      "TEX6 F.BGL"}));
+  for (auto [vor, ils] : {std::pair{1.f, 0.f}, {0.f, 1.f}}) {
+    editors.calls.clear();
+    ZoneEntry e;
+    e.vor = vor;
+    e.ils = ils;
+    CallEditors(e, editors, "F.BGL");
+    EXPECT_EQ(editors.calls, std::vector<std::string>{"VOR/ILS F.BGL"});
+  }
+  editors.calls.clear();
+  ZoneEntry air;
+  air.air = 1;
+  CallEditors(air, editors, "F.BGL");
+  EXPECT_TRUE(editors.calls.empty());
+}
+
+TEST_F(RunLoopFixture, NoZoneList) {
+  EXPECT_EQ(Run(), "\n\n\nThanks for using ZONEWIPE\n");
+}
+
+TEST_F(RunLoopFixture, WholeTranscriptUnderAutoConfirm) {
+  disk.files = {
+      {"B.BGL", ""},
+      {"A.BGL", ""},
+      {"Z.ZNL",
+       "   ! Swiss area\r\n# comment\r\n   \r\n\r\n"
+       "* N45 W074 N46 W073 COM SCE\r\n"
+       "EUROPE N4730 E00830 .5 AIR\r\n"},
+  };
+  editors.disables = {{"COM A.BGL", 1}, {"SCE A.BGL", 1}, {"COM B.BGL", 1}};
+  EXPECT_EQ(Run(),
+            "\n\n"
+            "\nProcessing Z.ZNL\n\n"
+            "\n" + std::string(kRuleLine) + "\n! Swiss area\n" +
+            std::string(kRuleLine) + "\n"
+            "\nFile(s): * 45°00'00\"N - 074°00'00\"W  to  46°00'00\"N - 073°00'00\"W \n"
+            "Objects: SCE COM \n"
+            "Press <Esc> to abort, <s> to skip this entry, <c> to continue\n"
+            "processing...\n\n"
+            "A.BGL        -  2 objects deleted\n"
+            "B.BGL        -  1 object deleted\n" +
+            std::string(kRuleLine) + "\n"
+            "\nFile(s): EUROPE 47°30'00\"N - 008°30'00\"E range  .5 \n"
+            "Objects: AIR \n"
+            "Press <Esc> to abort, <s> to skip this entry, <c> to continue\n"
+            "processing...\n\n"
+            "No objects deleted\n"
+            "\nThanks for using ZONEWIPE\n");
+  // The rectangle's corners were ordered south-west first.
+  EXPECT_EQ(editors.calls, (std::vector<std::string>{"COM A.BGL", "SCE A.BGL", "COM B.BGL",
+                                                     "SCE B.BGL"}));
+}
+
+TEST_F(RunLoopFixture, CornersOrderedBeforeTheEditorsRun) {
+  disk.files = {{"A.BGL", ""}, {"Z.ZNL", "A N46 W073 N45 W074 NDB\n"}};
+  Run();
+  EXPECT_EQ(state.zoneEntry.lat1, 45.f);
+  EXPECT_EQ(state.zoneEntry.lat2, 46.f);
+  EXPECT_EQ(state.zoneEntry.lon1, -74.f);
+  EXPECT_EQ(state.zoneEntry.lon2, -73.f);
+}
+
+TEST_F(RunLoopFixture, PromptAnswers) {
+  const std::string f1 = std::string(1, '\0') + static_cast<char>(59);
+  struct Case {
+    std::string key;
+    bool runs;
+  } cases[] = {{"s", false}, {"S", false}, {"x", false}, {"\r", false}, {f1, false},
+               {"c", true},  {"C", true}};
+  for (const Case& c : cases) {
+    out.text.clear();
+    editors.calls.clear();
+    state = ProgramState{};
+    disk.files = {{"A.BGL", ""}, {"Z.ZNL", "A N45 E010 5 NDB\n"}};
+    keyboard.keys = {c.key};
+    const std::string text = Run(false);
+    EXPECT_EQ(!editors.calls.empty(), c.runs) << c.key;
+    EXPECT_EQ(text.find("... skipped\n\n") != std::string::npos, !c.runs) << c.key;
+  }
+}
+
+TEST_F(RunLoopFixture, EscAndEndOfInputAbortWithoutBell) {
+  for (bool at_end : {false, true}) {
+    out.text.clear();
+    state = ProgramState{};
+    disk.files = {{"A.BGL", ""}, {"Z.ZNL", "A N45 E010 5 NDB\nA N45 E010 5 VOR\n"}};
+    keyboard.keys.clear();
+    if (!at_end) keyboard.keys = {"\x1b"};
+    const std::string text = Run(false);
+    const std::string tail = "continue\n\nProgram aborted\n";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(text.find('\a'), std::string::npos);
+    EXPECT_TRUE(editors.calls.empty());
+  }
+}
+
+TEST_F(RunLoopFixture, RejectedEntryIsSkippedWithoutPrompt) {
+  disk.files = {{"A.BGL", ""}, {"Z.ZNL", "N45 E010 VOR\n"}};
+  const std::string text = Run(false);
+  EXPECT_EQ(text.find("Press <Esc>"), std::string::npos);
+  EXPECT_NE(text.find("Line processed was\nN45 E010 VOR           \n\n... skipped\n\n"),
+            std::string::npos);
+}
+
+TEST_F(RunLoopFixture, TwoZoneListsInNameOrderOnce) {
+  disk.files = {{"b.znl", "! second\n"}, {"A.ZNL", "! first\n"}};
+  const std::string text = Run();
+  const size_t a = text.find("Processing A.ZNL"), b = text.find("Processing b.znl");
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(b, std::string::npos);
+  EXPECT_LT(text.find("! first"), b);
+  EXPECT_EQ(text.find("Processing", b + 1), std::string::npos);
+  EXPECT_EQ(state.zoneListCount, 2.f);
+}
+
+TEST_F(RunLoopFixture, RuleLineColours) {
+  // White before the first entry, light grey after an entry that was run.
+  MemoryOutput tty(true);
+  Console colour_console(tty);
+  PlatformSet colour{colour_console, keyboard, disk};
+  colour_console.Clear();
+  disk.files = {{"A.BGL", ""}, {"Z.ZNL", "A N45 E010 5 AIR\nA N45 E010 5 AIR\n"}};
+  state.autoConfirm = true;
+  RunZoneLists(colour, state, editors);
+  const std::string rule = kRuleLine;
+  const size_t first = tty.text.find(rule);
+  const size_t second = tty.text.find(rule, first + 1);
+  ASSERT_NE(second, std::string::npos);
+  // The last colour set before each rule line.
+  auto colour_before = [&](size_t pos) {
+    size_t esc = tty.text.rfind("\x1b[", pos);
+    return tty.text.substr(esc, tty.text.find('m', esc) - esc + 1);
+  };
+  EXPECT_EQ(colour_before(first), "\x1b[97m");
+  EXPECT_EQ(colour_before(second), "\x1b[37m");
+}
+
+TEST_F(RunLoopFixture, LinesThatAreNotEntries) {
+  // Spaces before "#" make a comment; a tab before it makes an entry.
+  disk.files = {{"A.BGL", ""}, {"Z.ZNL", "   # comment\n\t# not a comment\n"}};
+  const std::string text = Run();
+  EXPECT_EQ(text.find("COMMENT"), std::string::npos);
+  EXPECT_NE(text.find("No Latitude"), std::string::npos);
+  EXPECT_NE(text.find("NOT A COMMENT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zw
