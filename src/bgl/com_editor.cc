@@ -1,0 +1,80 @@
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "bgl/editors.h"
+#include "bgl/scenery_file.h"
+#include "geo/coordinates.h"
+#include "geo/zone.h"
+
+namespace zw {
+
+namespace {
+
+// Record kinds of the COM section.
+constexpr uint8_t kFiller = 0;
+constexpr uint8_t kLengthBlock = 1;
+constexpr uint8_t kComFrequency = 4;
+constexpr uint8_t kFixedNine = 21;
+
+// A COM frequency record is read and written back as the 35 bytes after its
+// kind byte, whatever its length; offsets below are within that block.
+constexpr size_t kComBlockSize = 35;
+constexpr size_t kLatitudeAt = 2;   // record byte 3
+constexpr size_t kLongitudeAt = 5;  // record byte 6
+constexpr size_t kLengthAt = 9;     // record byte 10
+
+int16_t Int16At(const uint8_t* b) {
+  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+}
+
+}  // namespace
+
+void EditComSection(EditorContext& ctx, const std::string& name) {
+  std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
+  int64_t p = ReadSectionPointer(*file, kComSectionOffset);
+  if (p == 0) return;
+  const int64_t length = file->Length();
+
+  for (;;) {
+    // A negative offset throws here: the section pointer may be negative.
+    switch (file->ReadByte(p)) {
+      case kFiller:
+        p += 1;
+        break;
+      case kFixedNine:
+        p += 9;
+        break;
+      case kLengthBlock: {
+        const int16_t blockLength = file->ReadInt16(p + 1);
+        // A length of 0 or less would stall the walk or send it back.
+        if (blockLength <= 0) return;
+        p += blockLength;
+        break;
+      }
+      case kComFrequency: {
+        uint8_t block[kComBlockSize];
+        file->Read(p + 1, block, kComBlockSize);
+        const double latitude =
+            LatitudeToDegrees(DecodePosition24(block + kLatitudeAt));
+        const double longitude =
+            LongitudeToDegrees(DecodePosition24(block + kLongitudeAt));
+        const int16_t recordLength = Int16At(block + kLengthAt);
+        if (ZoneContains(ctx.zone, latitude, longitude)) {
+          std::memset(block + kLatitudeAt, 0, 6);
+          ctx.fileDeletedCount += 1;
+          file->Write(p + 1, block, kComBlockSize);
+        }
+        // 0 ends the section; a negative length would send the walk back.
+        if (recordLength <= 0) return;
+        p += recordLength;
+        break;
+      }
+      default:
+        return;
+    }
+    if (p > length) return;
+  }
+}
+
+}  // namespace zw

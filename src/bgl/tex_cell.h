@@ -1,0 +1,26 @@
+// The geographic centre of one texture and elevation grid cell.
+#ifndef ZONEWIPE_BGL_TEX_CELL_H_
+#define ZONEWIPE_BGL_TEX_CELL_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "geo/coordinates.h"
+
+namespace zw {
+
+struct TexCellPosition {
+  double latitude;
+  double longitude;
+};
+
+// The centre of the cell at `column` and `row` (as stored) of the grid whose
+// level scale is s = 2^(level-1). Empty when the cell has no place: a band
+// index above 256, or column 32767, whose next column does not exist.
+std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
+                                             int16_t column, int16_t row,
+                                             int s);
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_BGL_TEX_CELL_H_
