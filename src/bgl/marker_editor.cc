@@ -1,0 +1,69 @@
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "bgl/editors.h"
+#include "bgl/scenery_file.h"
+#include "geo/coordinates.h"
+#include "geo/zone.h"
+
+namespace zw {
+
+namespace {
+
+// A marker record (kinds 4, 5, 6) is its kind byte and a 10-byte body;
+// offsets below are within the body (record offset minus 1).
+constexpr size_t kBodySize = 10;
+constexpr size_t kLatitudeAt = 1;   // record bytes 2 to 4
+constexpr size_t kLongitudeAt = 4;  // record bytes 5 to 7
+
+bool IsMarker(uint8_t kind) { return kind == 4 || kind == 5 || kind == 6; }
+
+// Records whose second byte gives their whole length.
+bool IsLengthPrefixed(uint8_t kind) {
+  return kind == 7 || kind == 60 || kind == 62 || kind == 100 || kind == 101;
+}
+
+}  // namespace
+
+void EditMarkerSection(EditorContext& ctx, const std::string& name) {
+  std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
+  const int32_t pointer = ReadSectionPointer(*file, kMarkerSectionOffset);
+  if (pointer <= 0) return;
+  const int64_t length = file->Length();
+
+  int64_t p = pointer;
+  for (;;) {
+    const uint8_t kind = file->ReadByte(p);
+    if (kind == 1) {
+      return;  // end of the section
+    } else if (kind == 0) {
+      p += 1;
+      // Two zero bytes end the section; a single one is filler.
+      if (file->ReadByte(p) == 0) return;
+    } else if (kind == 21) {
+      p += 9;
+    } else if (IsMarker(kind)) {
+      std::array<uint8_t, kBodySize> body;
+      file->Read(p + 1, body.data(), body.size());
+      const double lat = LatitudeToDegrees(DecodePosition24(&body[kLatitudeAt]));
+      const double lon = LongitudeToDegrees(DecodePosition24(&body[kLongitudeAt]));
+      if (ZoneContains(ctx.zone, lat, lon)) {
+        ctx.fileDeletedCount += 1;
+        for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
+        file->Write(p + 1, body.data(), body.size());
+      }
+      p += 1 + kBodySize;
+    } else if (IsLengthPrefixed(kind)) {
+      const uint8_t recordLength = file->ReadByte(p + 1);
+      // A length of 0 would leave the walk where it is.
+      if (recordLength == 0) return;
+      p += recordLength;
+    } else {
+      return;  // a kind this section does not hold ends the walk
+    }
+    if (p > length) return;
+  }
+}
+
+}  // namespace zw

@@ -1,0 +1,60 @@
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "bgl/editors.h"
+#include "bgl/scenery_file.h"
+#include "geo/coordinates.h"
+#include "geo/zone.h"
+
+namespace zw {
+
+namespace {
+
+// Record kinds of the NDB section.
+constexpr uint8_t kFiller = 0;
+constexpr uint8_t kNdb = 4;
+constexpr uint8_t kSkipNine = 21;
+
+// An NDB record is its kind byte and a 41-byte body; offsets below are
+// within the body (record offset minus 1).
+constexpr size_t kBodySize = 41;
+constexpr size_t kLatitudeAt = 3;   // record bytes 4 to 6
+constexpr size_t kLongitudeAt = 6;  // record bytes 7 to 9
+
+}  // namespace
+
+void EditNdbSection(EditorContext& ctx, const std::string& name) {
+  std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
+  const int32_t pointer = ReadSectionPointer(*file, kNdbSectionOffset);
+  if (pointer <= 0) return;
+
+  // Every step moves forward and bytes past the end read as zero, so a walk
+  // that runs off the end meets two zero bytes and stops.
+  int64_t p = pointer;
+  for (;;) {
+    const uint8_t kind = file->ReadByte(p);
+    if (kind == kFiller) {
+      p += 1;
+      // Two zero bytes end the section; a single one is filler.
+      if (file->ReadByte(p) == 0) return;
+    } else if (kind == kSkipNine) {
+      p += 9;
+    } else if (kind == kNdb) {
+      std::array<uint8_t, kBodySize> body;
+      file->Read(p + 1, body.data(), body.size());
+      const double lat = LatitudeToDegrees(DecodePosition24(&body[kLatitudeAt]));
+      const double lon = LongitudeToDegrees(DecodePosition24(&body[kLongitudeAt]));
+      if (ZoneContains(ctx.zone, lat, lon)) {
+        ctx.fileDeletedCount += 1;
+        for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
+        file->Write(p + 1, body.data(), body.size());
+      }
+      p += 1 + kBodySize;
+    } else {
+      return;  // a kind this section does not hold ends the walk
+    }
+  }
+}
+
+}  // namespace zw

@@ -1,0 +1,81 @@
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "bgl/editors.h"
+#include "bgl/scenery_file.h"
+#include "geo/coordinates.h"
+#include "geo/zone.h"
+#include "zonelist/zone_entry.h"
+
+namespace zw {
+
+namespace {
+
+// Record kinds of the VOR/ILS section.
+constexpr uint8_t kFiller = 0;
+constexpr uint8_t kSkipFive = 1;
+constexpr uint8_t kVor = 4;
+constexpr uint8_t kIls = 5;
+constexpr uint8_t kSkipNine = 21;
+
+// A VOR record is its kind byte and a 43-byte body; an ILS record has the
+// same first 44 bytes and a second position after them, 53 bytes of body in
+// all. Offsets below are within the body (record offset minus 1).
+constexpr size_t kVorBodySize = 43;
+constexpr size_t kIlsBodySize = 53;
+constexpr size_t kLatitudeAt = 4;          // record bytes 5 to 7
+constexpr size_t kLongitudeAt = 7;         // record bytes 8 to 10
+constexpr size_t kSecondLatitudeAt = 43;   // record bytes 44 to 46
+constexpr size_t kSecondLongitudeAt = 46;  // record bytes 47 to 49
+
+void ZeroField(uint8_t* field) { field[0] = field[1] = field[2] = 0; }
+
+}  // namespace
+
+void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
+  std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
+  const int32_t pointer = ReadSectionPointer(*file, kVorIlsSectionOffset);
+  if (pointer <= 0) return;
+  const int64_t length = file->Length();
+
+  // Zero filler does not end this section; the walk ends once it has passed
+  // the end of the file.
+  int64_t p = pointer;
+  for (;;) {
+    const uint8_t kind = file->ReadByte(p);
+    if (kind == kFiller) {
+      p += 1;
+    } else if (kind == kSkipFive) {
+      p += 5;
+    } else if (kind == kSkipNine) {
+      p += 9;
+    } else if (kind == kVor || kind == kIls) {
+      // The ILS body holds the VOR-shaped part first: one read serves both.
+      const bool ils = kind == kIls;
+      const size_t bodySize = ils ? kIlsBodySize : kVorBodySize;
+      std::array<uint8_t, kIlsBodySize> body;
+      file->Read(p + 1, body.data(), bodySize);
+      const double lat = LatitudeToDegrees(DecodePosition24(&body[kLatitudeAt]));
+      const double lon = LongitudeToDegrees(DecodePosition24(&body[kLongitudeAt]));
+      const bool wanted = ils ? FlagSet(ctx.zone.ils) : FlagSet(ctx.zone.vor);
+      if (wanted && ZoneContains(ctx.zone, lat, lon)) {
+        ctx.fileDeletedCount += 1;
+        ZeroField(&body[kLatitudeAt]);
+        ZeroField(&body[kLongitudeAt]);
+        if (ils) {
+          // The second position is zeroed with the first, never tested.
+          ZeroField(&body[kSecondLatitudeAt]);
+          ZeroField(&body[kSecondLongitudeAt]);
+        }
+        file->Write(p + 1, body.data(), bodySize);
+      }
+      p += 1 + bodySize;
+    } else {
+      return;  // a kind this section does not hold ends the walk
+    }
+    if (p > length) return;
+  }
+}
+
+}  // namespace zw
