@@ -198,7 +198,7 @@ TEST_F(RunLoopFixture, LinesThatAreNotEntries) {
   // Spaces before "#" make a comment; a tab before it makes an entry.
   disk.files = {{"A.BGL", ""}, {"Z.ZNL", "   # comment\n\t# not a comment\n"}};
   const std::string text = Run();
-  EXPECT_EQ(text.find("COMMENT"), std::string::npos);
+  EXPECT_EQ(text.find("# comment"), std::string::npos);
   EXPECT_NE(text.find("No Latitude"), std::string::npos);
   EXPECT_NE(text.find("NOT A COMMENT"), std::string::npos);
 }

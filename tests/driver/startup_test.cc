@@ -30,6 +30,7 @@ TEST_F(StartupFixture, ConfirmWithEitherCaseOfC) {
   for (const char* key : {"c", "C"}) {
     disk.files = {{"A.BGL", ""}};
     keyboard.keys = {key};
+    keyboard.discards = 0;
     EXPECT_TRUE(RunStartup(platform, state, ""));
     EXPECT_EQ(state.sceneryDir, "");
     EXPECT_EQ(keyboard.discards, 1) << "type-ahead is discarded before the prompt";

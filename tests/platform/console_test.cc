@@ -83,7 +83,7 @@ TEST(ConsoleColourTest, PaletteToAnsi) {
     int fg;
     const char* sgr;
   } cases[] = {{kBlue, "34"},      {kRed, "31"},      {kBrown, "33"},
-               {kCyan, "36"},      {kLightGrey, "37"}, {kDarkGrey, "90"},
+               {kCyan, "36"},      {kBlack, "30"},    {kDarkGrey, "90"},
                {kLightRed, "91"},  {kLightCyan, "96"}, {kYellow, "93"}};
   for (const Case& c : cases) {
     MemoryOutput out(true);
