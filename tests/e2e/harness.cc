@@ -1,0 +1,549 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace zw::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// Palette order <-> ANSI colour order (the mapping is its own inverse).
+int AnsiToPalette(int ansi) {
+  static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[ansi & 7];
+}
+
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Decodes the length of the UTF-8 character starting with `lead`.
+size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+// Cells (characters) in UTF-8 text.
+size_t TrustedCells(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); i += Utf8Length(static_cast<unsigned char>(text[i]))) ++n;
+  return n;
+}
+
+void ApplySgr(const std::vector<int>& params, Cell& pen) {
+  for (size_t i = 0; i < params.size(); ++i) {
+    const int p = params[i];
+    if (p == 0) {
+      pen = Cell{};
+    } else if (p == 1) {
+      pen.bold = true;
+    } else if (p == 22) {
+      pen.bold = false;
+    } else if (p >= 30 && p <= 37) {
+      pen.fg = AnsiToPalette(p - 30);
+    } else if (p == 39) {
+      pen.fg = kDefaultColor;
+    } else if (p >= 40 && p <= 47) {
+      pen.bg = AnsiToPalette(p - 40);
+    } else if (p == 49) {
+      pen.bg = kDefaultColor;
+    } else if (p >= 90 && p <= 97) {
+      pen.fg = 8 + AnsiToPalette(p - 90);
+    } else if (p >= 100 && p <= 107) {
+      pen.bg = 8 + AnsiToPalette(p - 100);
+    } else if ((p == 38 || p == 48) && i + 1 < params.size()) {
+      int colour = kDefaultColor;
+      if (params[i + 1] == 5 && i + 2 < params.size()) {
+        const int n = params[i + 2];
+        colour = n < 8 ? AnsiToPalette(n) : n < 16 ? 8 + AnsiToPalette(n - 8) : 100 + n;
+        i += 2;
+      } else if (params[i + 1] == 2 && i + 4 < params.size()) {
+        colour = 1000;  // direct colour: never a palette colour
+        i += 4;
+      }
+      (p == 38 ? pen.fg : pen.bg) = colour;
+    }
+  }
+}
+
+}  // namespace
+
+const char* ZonewipeBinary() { return ZONEWIPE_BINARY; }
+
+std::string EmptyBgl() { return std::string(128, '\0'); }
+
+// ---------------------------------------------------------------- Scratch
+
+Scratch::Scratch() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zonewipe-e2e-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) Fail("mkdtemp " + pattern);
+  root_ = buf.data();
+  // Other users may enter the program's folder (tests that run the program
+  // as an unprivileged user); the control folder stays private.
+  chmod(root_.c_str(), 0755);
+  dir_ = root_ + "/work";
+  control_ = root_ + "/control";
+  if (mkdir(dir_.c_str(), 0755) != 0) Fail("mkdir " + dir_);
+  if (mkdir(control_.c_str(), 0700) != 0) Fail("mkdir " + control_);
+  chmod(dir_.c_str(), 0755);
+}
+
+Scratch::~Scratch() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+std::string Scratch::Path(std::string_view relative) const {
+  return dir_ + "/" + std::string(relative);
+}
+
+void Scratch::WriteFile(std::string_view relative, std::string_view bytes) const {
+  const fs::path path = Path(relative);
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void Scratch::WriteFile(std::string_view relative, const std::vector<unsigned char>& bytes) const {
+  WriteFile(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void Scratch::WriteZoneList(std::string_view relative, const std::vector<std::string>& lines) const {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteFile(relative, text);
+}
+
+void Scratch::MakeDir(std::string_view relative) const {
+  fs::create_directories(Path(relative));
+}
+
+void Scratch::Chmod(std::string_view relative, unsigned mode) const {
+  if (chmod(Path(relative).c_str(), mode) != 0) Fail("chmod " + Path(relative));
+}
+
+std::string Scratch::ReadFile(std::string_view relative) const {
+  std::optional<std::string> bytes = ReadWholeFile(Path(relative));
+  if (!bytes) throw std::runtime_error("cannot read " + Path(relative));
+  return *bytes;
+}
+
+// ---------------------------------------------------------------- processes
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd,
+                         const std::optional<std::string>& input, milliseconds timeout) {
+  // A child that exits before reading all its input must not kill us.
+  signal(SIGPIPE, SIG_IGN);
+
+  int in_pipe[2] = {-1, -1}, out_pipe[2], err_pipe[2];
+  if (input && pipe(in_pipe) != 0) Fail("pipe");
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) Fail("pipe");
+
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    setpgid(0, 0);
+    signal(SIGPIPE, SIG_DFL);
+    int in_fd = input ? in_pipe[0] : open("/dev/null", O_RDONLY);
+    dup2(in_fd, STDIN_FILENO);
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      if (fd > STDERR_FILENO) close(fd);
+    if (!input && in_fd > STDERR_FILENO) close(in_fd);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  int in_fd = -1;
+  if (input) {
+    close(in_pipe[0]);
+    in_fd = in_pipe[1];
+    fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    if (input->empty()) {
+      close(in_fd);
+      in_fd = -1;
+    }
+  }
+
+  ProcessResult result;
+  size_t written = 0;
+  int out_fd = out_pipe[0], err_fd = err_pipe[0];
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (out_fd >= 0 || err_fd >= 0) {
+    const auto left = std::chrono::duration_cast<milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      kill(-pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3];
+    int n = 0;
+    if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
+    if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+    const int r = poll(fds, static_cast<nfds_t>(n), static_cast<int>(left.count()));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      Fail("poll");
+    }
+    for (int i = 0; i < n; ++i) {
+      if (!fds[i].revents) continue;
+      if (fds[i].fd == in_fd) {
+        const ssize_t w = write(in_fd, input->data() + written, input->size() - written);
+        if (w > 0) written += static_cast<size_t>(w);
+        if (w < 0 && errno != EAGAIN && errno != EINTR) written = input->size();
+        if (written >= input->size()) {
+          close(in_fd);
+          in_fd = -1;
+        }
+        continue;
+      }
+      char buf[4096];
+      const ssize_t got = read(fds[i].fd, buf, sizeof buf);
+      if (got > 0) {
+        (fds[i].fd == out_fd ? result.out : result.err).append(buf, static_cast<size_t>(got));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        close(fds[i].fd);
+        (fds[i].fd == out_fd ? out_fd : err_fd) = -1;
+      }
+    }
+  }
+  for (int fd : {in_fd, out_fd, err_fd})
+    if (fd >= 0) close(fd);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  return result;
+}
+
+ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>& args,
+                          const std::optional<std::string>& input,
+                          const std::vector<std::string>& prefix) {
+  std::vector<std::string> argv = prefix;
+  argv.push_back(ZonewipeBinary());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, scratch.dir(), input);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string RightTrim(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return std::string(text.substr(0, end));
+}
+
+// ---------------------------------------------------------------- screens
+
+Screen ParseScreen(std::string_view s) {
+  Screen screen;
+  screen.rows.emplace_back();
+  Cell pen;
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\n') {
+      screen.rows.emplace_back();
+      ++i;
+    } else if (c == 0x1b && i + 1 < s.size() && s[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7e)) ++j;
+      if (j < s.size() && s[j] == 'm') {
+        std::vector<int> params;
+        std::string body(s.substr(i + 2, j - i - 2));
+        if (body.empty()) body = "0";
+        std::stringstream parts(body);
+        std::string part;
+        while (std::getline(parts, part, ';'))
+          params.push_back(part.empty() ? 0 : std::atoi(part.c_str()));
+        ApplySgr(params, pen);
+      }
+      i = j + 1;
+    } else if (c == 0x1b && i + 1 < s.size() && s[i + 1] == ']') {
+      // OSC: up to BEL or ESC backslash.
+      size_t j = i + 2;
+      while (j < s.size() && s[j] != '\a' && !(s[j] == 0x1b && j + 1 < s.size() && s[j + 1] == '\\'))
+        ++j;
+      i = j + (j < s.size() && s[j] == 0x1b ? 2 : 1);
+    } else if (c == 0x1b) {
+      i += 2;
+    } else {
+      const size_t n = std::min(Utf8Length(c), s.size() - i);
+      Cell cell = pen;
+      cell.ch = std::string(s.substr(i, n));
+      // Some terminals show bold with a normal colour as its bright form.
+      if (cell.bold && cell.fg >= 0 && cell.fg < 8) cell.fg += 8;
+      screen.rows.back().push_back(cell);
+      i += n;
+    }
+  }
+  // capture-pane ends its last row with a line end.
+  if (screen.rows.size() > 1 && screen.rows.back().empty() && !s.empty() && s.back() == '\n')
+    screen.rows.pop_back();
+  return screen;
+}
+
+std::string Screen::RowText(size_t row) const {
+  if (row >= rows.size()) return "";
+  std::string text;
+  for (const Cell& cell : rows[row]) text += cell.ch;
+  return RightTrim(text);
+}
+
+std::vector<std::string> Screen::Lines() const {
+  std::vector<std::string> lines;
+  for (size_t r = 0; r < rows.size(); ++r) lines.push_back(RowText(r));
+  return lines;
+}
+
+std::optional<std::pair<size_t, size_t>> Screen::Find(std::string_view text, size_t from_row) const {
+  for (size_t r = from_row; r < rows.size(); ++r) {
+    std::string joined;
+    std::vector<size_t> starts;  // byte offset of each cell
+    for (const Cell& cell : rows[r]) {
+      starts.push_back(joined.size());
+      joined += cell.ch;
+    }
+    size_t at = joined.find(text);
+    while (at != std::string::npos) {
+      auto it = std::lower_bound(starts.begin(), starts.end(), at);
+      if (it != starts.end() && *it == at)
+        return std::make_pair(r, static_cast<size_t>(it - starts.begin()));
+      at = joined.find(text, at + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+testing::AssertionResult Screen::HasTextIn(std::string_view text, int fg, int bg,
+                                           size_t from_row) const {
+  auto where = Find(text, from_row);
+  // capture-pane leaves out the blanks at the end of a row, so a text that
+  // ends a row is found without its trailing spaces.
+  if (!where) {
+    const std::string trimmed = RightTrim(text);
+    if (!trimmed.empty() && trimmed.size() < text.size()) {
+      where = Find(trimmed, from_row);
+      if (where && where->second + TrustedCells(trimmed) != rows[where->first].size())
+        where.reset();
+      if (where) text = text.substr(0, trimmed.size());
+    }
+  }
+  if (!where) return testing::AssertionFailure() << "\"" << text << "\" is not on the screen";
+  const auto [row, col] = *where;
+  std::string probe;
+  for (size_t c = col; c < rows[row].size() && probe.size() < text.size(); ++c) {
+    const Cell& cell = rows[row][c];
+    if (cell.fg != fg || cell.bg != bg) {
+      return testing::AssertionFailure()
+             << "\"" << text << "\" (row " << row << ") has the character \"" << cell.ch
+             << "\" at column " << c << " in colour " << cell.fg << " on " << cell.bg
+             << ", expected " << fg << " on " << bg;
+    }
+    probe += cell.ch;
+  }
+  return testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------- tmux
+
+bool TmuxAvailable() {
+  static const bool available = [] {
+    Scratch scratch;
+    return RunProcess({"tmux", "-V"}, scratch.dir(), std::nullopt).exit_code == 0;
+  }();
+  return available;
+}
+
+TmuxSession::TmuxSession(const Scratch& scratch, const std::vector<std::string>& args)
+    : scratch_(scratch) {
+  const std::string& ctl = scratch.control_dir();
+  socket_ = ctl + "/tmux.sock";
+  config_ = ctl + "/tmux.conf";
+  std::ofstream(config_) << "set -g status off\n"
+                            "set -g history-limit 10000\n"
+                            "set -g remain-on-exit off\n"
+                            "set -g monitor-bell on\n"
+                            "set -g bell-action any\n";
+  std::string script = "stty -g > " + ShellQuote(ctl + "/stty.before") + " 2>&1\n";
+  script += ShellQuote(ZonewipeBinary());
+  for (const std::string& a : args) script += " " + ShellQuote(a);
+  script += "\nstatus=$?\n";
+  script += "stty -g > " + ShellQuote(ctl + "/stty.after") + " 2>&1\n";
+  script += "echo \"$status\" > " + ShellQuote(ctl + "/exit.tmp") + " && mv " +
+            ShellQuote(ctl + "/exit.tmp") + " " + ShellQuote(ctl + "/exit") + "\n";
+  // Keep the pane (and its last screen) until the session is killed.
+  script += "exec sleep 300\n";
+  std::ofstream(ctl + "/run.sh") << script;
+
+  const ProcessResult r = Tmux({"new-session", "-d", "-s", "zw", "-x", "80", "-y", "25", "-c",
+                                scratch.dir(), "/bin/sh", ctl + "/run.sh"});
+  started_ = r.exit_code == 0;
+  if (!started_) ADD_FAILURE() << "tmux new-session failed: " << r.err;
+}
+
+TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+
+ProcessResult TmuxSession::Tmux(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"tmux", "-u", "-f", config_, "-S", socket_};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, scratch_.control_dir(), std::nullopt, milliseconds(5000));
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "zw"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  const ProcessResult r = Tmux(args);
+  if (r.exit_code != 0) ADD_FAILURE() << "tmux send-keys failed: " << r.err;
+}
+
+void TmuxSession::SendLiteral(const std::string& text) {
+  const ProcessResult r = Tmux({"send-keys", "-t", "zw", "-l", text});
+  if (r.exit_code != 0) ADD_FAILURE() << "tmux send-keys -l failed: " << r.err;
+}
+
+std::string TmuxSession::Capture(bool colours, bool history) {
+  std::vector<std::string> args = {"capture-pane", "-p", "-t", "zw"};
+  if (colours) args.push_back("-e");
+  if (history) {
+    args.push_back("-S");
+    args.push_back("-");
+  }
+  return Tmux(args).out;
+}
+
+Screen TmuxSession::CaptureScreen(bool history) { return ParseScreen(Capture(true, history)); }
+
+std::vector<std::string> TmuxSession::AllLines() {
+  std::vector<std::string> lines = SplitLines(Capture(false, true));
+  for (std::string& line : lines) line = RightTrim(line);
+  return lines;
+}
+
+bool TmuxSession::WaitForText(std::string_view text, int occurrences, milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::string screen = Capture(false, true);
+    int found = 0;
+    for (size_t at = screen.find(text); at != std::string::npos;
+         at = screen.find(text, at + text.size()))
+      ++found;
+    if (found >= occurrences) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(30));
+  }
+}
+
+std::optional<int> TmuxSession::WaitForExit(milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (std::optional<std::string> status = ReadWholeFile(scratch_.control_dir() + "/exit"))
+      return std::atoi(status->c_str());
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(milliseconds(30));
+  }
+}
+
+bool TmuxSession::BellRung() {
+  const std::string flag =
+      Tmux({"display-message", "-p", "-t", "zw", "#{window_bell_flag}"}).out;
+  return flag.rfind('1', 0) == 0;
+}
+
+bool TmuxSession::WaitForBell(milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (BellRung()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(30));
+  }
+}
+
+std::string TmuxSession::SttyBefore() const {
+  return ReadWholeFile(scratch_.control_dir() + "/stty.before").value_or("(none)");
+}
+
+std::string TmuxSession::SttyAfter() const {
+  return ReadWholeFile(scratch_.control_dir() + "/stty.after").value_or("(none)");
+}
+
+testing::AssertionResult EndedAndModeRestored(TmuxSession& tmux, int status) {
+  const std::optional<int> ended = tmux.WaitForExit();
+  if (!ended)
+    return testing::AssertionFailure() << "the program did not end:\n" << tmux.Capture(false, true);
+  if (*ended != status)
+    return testing::AssertionFailure() << "exit status " << *ended << ", expected " << status;
+  const std::string before = tmux.SttyBefore(), after = tmux.SttyAfter();
+  if (before == "(none)" || before.empty())
+    return testing::AssertionFailure() << "no terminal mode recorded before the run";
+  if (after != before)
+    return testing::AssertionFailure() << "terminal mode not restored: before " << before
+                                       << "after " << after;
+  return testing::AssertionSuccess();
+}
+
+}  // namespace zw::e2e

@@ -1,0 +1,182 @@
+// End-to-end harness: runs the built zonewipe binary in a scratch folder,
+// either in a pipe (standard input from a string, output captured) or in a
+// tmux pane of its own (a real terminal: keys typed with send-keys, the
+// screen read back with capture-pane, characters and colours).
+#ifndef ZONEWIPE_TESTS_E2E_HARNESS_H_
+#define ZONEWIPE_TESTS_E2E_HARNESS_H_
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zw::e2e {
+
+using std::chrono::milliseconds;
+
+inline constexpr milliseconds kProcessTimeout{20000};
+inline constexpr milliseconds kScreenTimeout{10000};
+
+// The binary under test.
+const char* ZonewipeBinary();
+
+// Palette numbers as the program uses them (0 black .. 15 white).
+enum Palette {
+  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,
+  kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10,
+  kLightCyan = 11, kLightRed = 12, kLightMagenta = 13, kYellow = 14,
+  kWhite = 15,
+};
+// A cell colour that was never set (the terminal's default).
+inline constexpr int kDefaultColor = -1;
+
+// A 128-byte file of zeros: a valid scenery file with no sections.
+std::string EmptyBgl();
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when
+// the object goes. dir() is the folder the program runs in; the harness keeps
+// its own files (tmux socket, scripts, status) beside it, never in it.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  const std::string& control_dir() const { return control_; }
+  // `relative` joined to dir().
+  std::string Path(std::string_view relative) const;
+
+  // Writes a file (parent folders are created), bytes as given.
+  void WriteFile(std::string_view relative, std::string_view bytes) const;
+  void WriteFile(std::string_view relative, const std::vector<unsigned char>& bytes) const;
+  // A zone list: every line ends with CR LF.
+  void WriteZoneList(std::string_view relative, const std::vector<std::string>& lines) const;
+  void MakeDir(std::string_view relative) const;
+  void Chmod(std::string_view relative, unsigned mode) const;
+  std::string ReadFile(std::string_view relative) const;
+
+ private:
+  std::string root_;
+  std::string dir_;
+  std::string control_;
+};
+
+struct ProcessResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;    // -1 when the process did not exit normally
+  int term_signal = 0;   // the signal that ended it, if any
+  bool timed_out = false;
+};
+
+// Runs argv[0] (looked up in PATH) in `cwd`, standard input from `input`
+// (nullopt: /dev/null), standard output and error captured. Killed after
+// `timeout`.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd,
+                         const std::optional<std::string>& input,
+                         milliseconds timeout = kProcessTimeout);
+
+// zonewipe with `args` in scratch.dir(). `prefix` goes in front of the
+// binary (for example a command that changes the user).
+ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>& args,
+                          const std::optional<std::string>& input = std::nullopt,
+                          const std::vector<std::string>& prefix = {});
+
+// The lines of a text ("\n"-separated; a last line end gives no extra line).
+std::vector<std::string> SplitLines(std::string_view text);
+std::string RightTrim(std::string_view text);
+
+// One screen cell as capture-pane -e shows it. Colours are palette numbers
+// (bright foregrounds 8..15, also when shown as bold + 30..37), or
+// kDefaultColor.
+struct Cell {
+  std::string ch;  // one character, UTF-8
+  int fg = kDefaultColor;
+  int bg = kDefaultColor;
+  bool bold = false;
+};
+
+struct Screen {
+  std::vector<std::vector<Cell>> rows;
+
+  std::string RowText(size_t row) const;  // right-trimmed
+  std::vector<std::string> Lines() const;  // all rows, right-trimmed
+  // Row and column (in cells) of the first occurrence of `text` in a row at
+  // or after `from_row`.
+  std::optional<std::pair<size_t, size_t>> Find(std::string_view text, size_t from_row = 0) const;
+  // Every cell of the first occurrence of `text` (at or after `from_row`)
+  // has foreground `fg` and background `bg`.
+  testing::AssertionResult HasTextIn(std::string_view text, int fg, int bg,
+                                     size_t from_row = 0) const;
+};
+
+// Parses capture-pane -p -e output (SGR 0, 1, 22, 30-37, 39, 40-47, 49,
+// 90-97, 100-107, 38;5;n and 48;5;n; other sequences are passed over).
+Screen ParseScreen(std::string_view captured);
+
+bool TmuxAvailable();
+
+// The program in a detached tmux session of its own (own server socket), in
+// an 80x25 window without a status line, started in scratch.dir(). A small
+// shell script around it records `stty -g` before and after and the exit
+// status, then keeps the pane open so the last screen can still be read.
+class TmuxSession {
+ public:
+  TmuxSession(const Scratch& scratch, const std::vector<std::string>& args);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  bool started() const { return started_; }
+
+  // tmux key names: "c", "C", "Enter", "Escape", "F1", "Up", ...
+  void SendKeys(const std::vector<std::string>& keys);
+  void SendLiteral(const std::string& text);
+
+  // The pane as text; with `colours` SGR sequences are kept (-e); with
+  // `history` the scrolled-off lines come first.
+  std::string Capture(bool colours, bool history = false);
+  Screen CaptureScreen(bool history = false);
+  // All rows of the history and the pane, right-trimmed.
+  std::vector<std::string> AllLines();
+
+  // Waits until `text` occurs `occurrences` times in history and pane.
+  bool WaitForText(std::string_view text, int occurrences = 1,
+                   milliseconds timeout = kScreenTimeout);
+  // The program's exit status, once it has ended.
+  std::optional<int> WaitForExit(milliseconds timeout = kScreenTimeout);
+  // Whether the pane has rung the bell since the session began.
+  bool BellRung();
+  // Polls BellRung for a while (the server notes a bell asynchronously).
+  bool WaitForBell(milliseconds timeout = milliseconds(2000));
+
+  // `stty -g` of the pane's terminal before the program started and after
+  // it ended (valid after WaitForExit).
+  std::string SttyBefore() const;
+  std::string SttyAfter() const;
+
+ private:
+  ProcessResult Tmux(const std::vector<std::string>& args);
+
+  const Scratch& scratch_;
+  std::string socket_;
+  std::string config_;
+  bool started_ = false;
+};
+
+// The program in `tmux` ended with `status`, and the terminal's mode (stty
+// -g) is what it was before it started.
+testing::AssertionResult EndedAndModeRestored(TmuxSession& tmux, int status = 0);
+
+// Skips a test that needs tmux where it is not installed.
+#define ZW_REQUIRE_TMUX() \
+  if (!::zw::e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+}  // namespace zw::e2e
+
+#endif  // ZONEWIPE_TESTS_E2E_HARNESS_H_
