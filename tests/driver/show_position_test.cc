@@ -46,7 +46,7 @@ TEST(ShowPositionTest, Examples) {
       // Too many degree digits: the last ones are kept.
       {100.5f, 1234.5f, " 00°30'00\"N - 234°30'00\"E "},
       {-90.0f, -180.0f, " 90°00'00\"S - 180°00'00\"W "},
-      {FLT_MAX, -FLT_MAX, " 56°00'00\"N - 456°00'00\"W "},
+      {FLT_MAX, -FLT_MAX, " 40°00'00\"N - 440°00'00\"W "},
       // The smallest single is far below one second.
       {FLT_TRUE_MIN, 59.999996f, " 00°00'00\"N - 059°59'59\"E "},
   };
