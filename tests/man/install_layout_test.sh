@@ -1,0 +1,49 @@
+#!/bin/sh
+# Installs a build tree into a scratch prefix and checks the layout: the
+# program and its man page where they belong, and the installed program
+# runs.
+# Usage: install_layout_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR SOURCE_PAGE
+set -u
+cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 source_page=$6
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/zonewipe-install.XXXXXX") || exit 1
+trap 'rm -rf "$prefix"' EXIT
+
+if ! "$cmake" --install "$build" --prefix "$prefix/root" --config "$config" >"$prefix/log" 2>&1; then
+  cat "$prefix/log" >&2
+  echo "cmake --install failed" >&2
+  exit 1
+fi
+
+status=0
+program=$prefix/root/$bindir/zonewipe
+page=$prefix/root/$mandir/man1/zonewipe.1
+if [ ! -x "$program" ]; then
+  echo "missing or not executable: $bindir/zonewipe" >&2
+  status=1
+fi
+if [ ! -f "$page" ]; then
+  echo "missing: $mandir/man1/zonewipe.1" >&2
+  status=1
+elif ! cmp -s "$page" "$source_page"; then
+  echo "$mandir/man1/zonewipe.1 differs from $source_page" >&2
+  status=1
+fi
+[ "$status" -eq 0 ] || { echo "installed files:" >&2; (cd "$prefix/root" && find . >&2); exit 1; }
+
+# The installed program, started in an empty folder, ends with the
+# no-scenery report and exit status 0.
+mkdir "$prefix/empty"
+out=$(cd "$prefix/empty" && "$program" </dev/null 2>&1)
+rc=$?
+if [ "$rc" -ne 0 ]; then
+  printf '%s\n' "$out" >&2
+  echo "installed zonewipe exited with status $rc in an empty folder" >&2
+  exit 1
+fi
+case $out in
+  *"No BGL files found"*) ;;
+  *) printf '%s\n' "$out" >&2; echo "installed zonewipe did not report the missing scenery" >&2; exit 1 ;;
+esac
+
+echo "installed: $bindir/zonewipe, $mandir/man1/zonewipe.1"
