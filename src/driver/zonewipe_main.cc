@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "driver/failure_report.h"
 #include "driver/run_loop.h"
 #include "platform/platform_error.h"
 #include "platform/posix_disk.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     if (console.column() != 0) console.EndLine();
     console.ResetAttributes();
     zw::RestoreTerminal();
-    std::fprintf(stderr, "zonewipe: %s\n", e.what());
+    std::fputs(zw::FailureReport(e.what()).c_str(), stderr);
     return 1;
   }
 }

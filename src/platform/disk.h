@@ -18,9 +18,15 @@ class TextFile {
  public:
   virtual ~TextFile() = default;
   // The next line without its line end (CR LF or LF; a last line without a
-  // line end counts). False at the end of the file.
+  // line end counts). False at the end of the file. On the real disk a line
+  // longer than kMaxTextLine bytes (its line end not counted) is a read
+  // failure.
   virtual bool ReadLine(std::string& line) = 0;
 };
+
+// Zone-list lines are a few dozen bytes; this bound keeps a hostile file from
+// making the program read a line of any length into memory.
+inline constexpr size_t kMaxTextLine = 1 << 20;
 
 class BinaryFile {
  public:

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/platform_error.h"
 
@@ -54,17 +55,24 @@ class PosixTextFile : public TextFile {
     while ((c = std::getc(f_)) != EOF) {
       any = true;
       if (c == '\n') break;
+      // The CR of a CR LF line end does not count towards the bound.
+      if (line.size() > kMaxTextLine || (line.size() == kMaxTextLine && c != '\r'))
+        throw PlatformError("cannot read " + path_ + ": line " +
+                            std::to_string(line_number_ + 1) + " is longer than " +
+                            std::to_string(kMaxTextLine) + " bytes");
       line.push_back(static_cast<char>(c));
     }
     if (c == EOF && std::ferror(f_)) throw SystemError("read", path_, errno);
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++line_number_;
     return true;
   }
 
  private:
   FILE* f_;
   std::string path_;
+  size_t line_number_ = 0;
 };
 
 class PosixBinaryFile : public BinaryFile {
@@ -150,7 +158,9 @@ std::string PosixDisk::FindSubdirectory(const std::string& name) {
 
 std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
   const std::string what = path + " for reading";
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it is
+  // refused below like every other file that is not a regular one.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw SystemError("open", what, errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -172,7 +182,7 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
 }
 
 std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw SystemError("open", path + " for reading and writing", errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -182,7 +192,8 @@ std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
   }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    throw SystemError("open", path + " for reading and writing", EINVAL);
+    throw SystemError("open", path + " for reading and writing",
+                      S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
 }

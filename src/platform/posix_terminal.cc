@@ -60,7 +60,16 @@ void SetUpTerminal() {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // Every signal that ends the program by default and can come from the
+  // user or the terminal: Ctrl-C, Ctrl-\, kill, a hang-up, and a reader of
+  // standard output that went away (zonewipe | head).
+  // A signal the program was started with ignored stays ignored (nohup, a
+  // background job).
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_saved_mode) == 0) {
     g_mode_saved = 1;
     struct termios raw = g_saved_mode;

@@ -3,7 +3,8 @@
 // At a terminal, keys are read in raw mode (no echo, no wait for Enter;
 // signals stay on, so Ctrl-C is SIGINT). The terminal's mode and attributes
 // are restored on every way out: normal exit, the failure path, and
-// SIGINT, SIGTERM and SIGHUP.
+// SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGPIPE (after which the program still
+// ends by that signal).
 #ifndef ZONEWIPE_PLATFORM_POSIX_TERMINAL_H_
 #define ZONEWIPE_PLATFORM_POSIX_TERMINAL_H_
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -419,21 +420,37 @@ bool TmuxAvailable() {
   return available;
 }
 
-TmuxSession::TmuxSession(const Scratch& scratch, const std::vector<std::string>& args)
+TmuxSession::TmuxSession(const Scratch& scratch, const std::vector<std::string>& args,
+                         const TmuxOptions& options)
     : scratch_(scratch) {
   const std::string& ctl = scratch.control_dir();
   socket_ = ctl + "/tmux.sock";
   config_ = ctl + "/tmux.conf";
+  // set-clipboard on: a clipboard sequence that reaches the pane creates a
+  // paste buffer, so a test can see it.
   std::ofstream(config_) << "set -g status off\n"
                             "set -g history-limit 10000\n"
                             "set -g remain-on-exit off\n"
                             "set -g monitor-bell on\n"
-                            "set -g bell-action any\n";
-  std::string script = "stty -g > " + ShellQuote(ctl + "/stty.before") + " 2>&1\n";
-  script += ShellQuote(ZonewipeBinary());
+                            "set -g bell-action any\n"
+                            "set -g set-clipboard on\n";
+  // Caught (not ignored) SIGINT and SIGQUIT keep the script alive through a
+  // Ctrl-C or Ctrl-\ and leave the program's at their defaults; no core
+  // files.
+  std::string script = "trap ':' INT QUIT\nulimit -c 0 2>/dev/null\n";
+  script += "stty -g > " + ShellQuote(ctl + "/stty.before") + " 2>&1\n";
+  // The inner shell writes its process id and becomes the program, with
+  // standard error in a file (the outer shell's notes on how the program
+  // ended stay out of it).
+  script += "/bin/sh -c 'echo $$ > \"$0\"; e=$1; shift; exec \"$@\" 2> \"$e\"' " +
+            ShellQuote(ctl + "/pid") + " " + ShellQuote(ctl + "/stderr");
+  for (const std::string& p : options.prefix) script += " " + ShellQuote(p);
+  script += " " + ShellQuote(ZonewipeBinary());
   for (const std::string& a : args) script += " " + ShellQuote(a);
+  if (!options.stdout_filter.empty()) script += " | " + options.stdout_filter;
   script += "\nstatus=$?\n";
   script += "stty -g > " + ShellQuote(ctl + "/stty.after") + " 2>&1\n";
+  if (options.end_marker) script += "printf '\\n%s\\n' " + ShellQuote(kEndMarker) + "\n";
   script += "echo \"$status\" > " + ShellQuote(ctl + "/exit.tmp") + " && mv " +
             ShellQuote(ctl + "/exit.tmp") + " " + ShellQuote(ctl + "/exit") + "\n";
   // Keep the pane (and its last screen) until the session is killed.
@@ -531,6 +548,27 @@ std::string TmuxSession::SttyAfter() const {
   return ReadWholeFile(scratch_.control_dir() + "/stty.after").value_or("(none)");
 }
 
+std::string TmuxSession::Stderr() const {
+  return ReadWholeFile(scratch_.control_dir() + "/stderr").value_or("");
+}
+
+bool TmuxSession::Signal(int sig) {
+  const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+  for (;;) {
+    const std::optional<std::string> pid = ReadWholeFile(scratch_.control_dir() + "/pid");
+    if (pid && !pid->empty() && pid->back() == '\n')
+      return kill(static_cast<pid_t>(std::atol(pid->c_str())), sig) == 0;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+}
+
+std::string TmuxSession::Query(const std::string& format) {
+  return RightTrim(Tmux({"display-message", "-p", "-t", "zw", format}).out);
+}
+
+std::string TmuxSession::ListBuffers() { return Tmux({"list-buffers"}).out; }
+
 testing::AssertionResult EndedAndModeRestored(TmuxSession& tmux, int status) {
   const std::optional<int> ended = tmux.WaitForExit();
   if (!ended)
@@ -543,6 +581,130 @@ testing::AssertionResult EndedAndModeRestored(TmuxSession& tmux, int status) {
   if (after != before)
     return testing::AssertionFailure() << "terminal mode not restored: before " << before
                                        << "after " << after;
+  return testing::AssertionSuccess();
+}
+
+}  // namespace zw::e2e
+
+namespace zw::e2e {
+
+testing::AssertionResult EndedAndTerminalRestored(TmuxSession& tmux, int status) {
+  testing::AssertionResult ended = EndedAndModeRestored(tmux, status);
+  if (!ended) return ended;
+  if (!tmux.WaitForText(kEndMarker))
+    return testing::AssertionFailure() << "no end marker (needs TmuxOptions::end_marker):\n"
+                                       << tmux.Capture(false, true);
+  const Screen screen = tmux.CaptureScreen(true);
+  const std::optional<std::pair<size_t, size_t>> at = screen.Find(kEndMarker);
+  if (!at) return testing::AssertionFailure() << "end marker not found";
+  const auto& cells = screen.rows[at->first];
+  for (size_t c = at->second; c < at->second + std::strlen(kEndMarker); ++c) {
+    if (cells[c].fg != kDefaultColor || cells[c].bg != kDefaultColor || cells[c].bold)
+      return testing::AssertionFailure()
+             << "attributes not reset: after the run the terminal writes in colour "
+             << cells[c].fg << " on " << cells[c].bg << (cells[c].bold ? " bold" : "");
+  }
+  return testing::AssertionSuccess();
+}
+
+std::optional<std::vector<std::string>> UnprivilegedPrefix() {
+  if (geteuid() != 0) return std::vector<std::string>{};
+  if (access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+  return std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups"};
+}
+
+testing::AssertionResult IsPlainText(std::string_view bytes, int bells) {
+  int bells_seen = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    const size_t n = Utf8Length(c);
+    unsigned cp = c;
+    bool valid = i + n <= bytes.size() && !(c >= 0x80 && n == 1);
+    if (valid && n > 1) {
+      cp = c & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(bytes[i + k]);
+        if ((t & 0xC0) != 0x80) valid = false;
+        cp = (cp << 6) | (t & 0x3F);
+      }
+    }
+    if (!valid)
+      return testing::AssertionFailure() << "byte " << i << " (0x" << std::hex << unsigned{c}
+                                         << ") is not UTF-8";
+    if (cp == '\a') {
+      ++bells_seen;
+    } else if ((cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) {
+      return testing::AssertionFailure()
+             << "control character U+" << std::hex << cp << " at byte " << std::dec << i
+             << " near \"" << bytes.substr(i > 20 ? i - 20 : 0, 40) << "\"";
+    }
+    i += n;
+  }
+  if (bells_seen != bells)
+    return testing::AssertionFailure() << bells_seen << " bells, expected " << bells;
+  return testing::AssertionSuccess();
+}
+
+namespace {
+
+constexpr int32_t kNdbLatitude = 2611568;  // 47°N
+constexpr int32_t kNdbLongitude = 372827;  // 8°E
+constexpr size_t kNdbLatitudeAt = 4;       // record bytes 4 to 6
+constexpr size_t kNdbLongitudeAt = 7;      // record bytes 7 to 9
+
+void Put24(std::string& bytes, size_t at, int32_t value) {
+  for (size_t k = 0; k < 3; ++k) bytes[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+bool IsPositionByte(size_t in_record) {
+  return in_record >= kNdbLatitudeAt && in_record < kNdbLongitudeAt + 3;
+}
+
+}  // namespace
+
+std::string NdbBgl(int count) {
+  std::string bytes(NdbRecordOffset(count) + 2, '\0');
+  const uint32_t pointer = static_cast<uint32_t>(NdbRecordOffset(0));
+  for (size_t k = 0; k < 4; ++k) bytes[78 + k] = static_cast<char>((pointer >> (8 * k)) & 0xFF);
+  for (int i = 0; i < count; ++i) {
+    const size_t at = NdbRecordOffset(i);
+    bytes[at] = 4;
+    for (size_t k = 1; k < kNdbRecordSize; ++k)
+      bytes[at + k] = static_cast<char>(1 + (static_cast<size_t>(i) * 13 + k * 7) % 251);
+    Put24(bytes, at + kNdbLatitudeAt, kNdbLatitude);
+    Put24(bytes, at + kNdbLongitudeAt, kNdbLongitude);
+  }
+  return bytes;
+}
+
+testing::AssertionResult NdbRecordsWholeOrUntouched(const std::string& edited,
+                                                    const std::string& original, int count,
+                                                    int* disabled) {
+  if (edited.size() != original.size())
+    return testing::AssertionFailure() << "length " << edited.size() << ", was "
+                                       << original.size();
+  const size_t records_begin = NdbRecordOffset(0), records_end = NdbRecordOffset(count);
+  for (size_t i = 0; i < edited.size(); ++i) {
+    const bool in_records = i >= records_begin && i < records_end;
+    if (edited[i] != original[i] &&
+        !(in_records && IsPositionByte((i - records_begin) % kNdbRecordSize)))
+      return testing::AssertionFailure() << "byte " << i << " changed outside a position field";
+  }
+  int whole = 0;
+  for (int r = 0; r < count; ++r) {
+    const size_t at = NdbRecordOffset(r);
+    const std::string fields = edited.substr(at + kNdbLatitudeAt, 6);
+    const bool zero = fields == std::string(6, '\0');
+    const bool as_before = fields == original.substr(at + kNdbLatitudeAt, 6);
+    if (!zero && !as_before)
+      return testing::AssertionFailure() << "record " << r << " is half-written";
+    if (zero && whole != r)
+      return testing::AssertionFailure()
+             << "record " << r << " is disabled, but record " << whole << " before it is not";
+    if (zero) ++whole;
+  }
+  if (disabled) *disabled = whole;
   return testing::AssertionSuccess();
 }
 

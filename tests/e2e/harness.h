@@ -87,6 +87,34 @@ ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>
                           const std::optional<std::string>& input = std::nullopt,
                           const std::vector<std::string>& prefix = {});
 
+// Where the tests run as root (for whom file permissions deny nothing): the
+// command that runs the program as the unprivileged user 65534 instead.
+// Empty when not root; nullopt when root and setpriv is missing.
+std::optional<std::vector<std::string>> UnprivilegedPrefix();
+
+// Whether `bytes` (the program's output) is UTF-8 text that a terminal only
+// shows: no escape byte, no C0 control but the line end and `bells` bells,
+// no DEL, no C1 control (raw or as U+0080-U+009F).
+testing::AssertionResult IsPlainText(std::string_view bytes, int bells = 0);
+
+// A scenery file of the header and one NDB section of `count` NDB records,
+// all at 47°N 8°E (latitude value 2611568, longitude value 372827), ended by
+// two zero bytes. The bytes of a record that the editor does not interpret
+// hold a pattern that differs from record to record.
+std::string NdbBgl(int count);
+inline constexpr size_t kNdbRecordSize = 42;
+inline constexpr size_t NdbRecordOffset(int i) { return 128 + kNdbRecordSize * static_cast<size_t>(i); }
+
+// `edited` is `original` (an NdbBgl file of `count` records) with its first
+// `*disabled` records disabled and the others untouched: the same length,
+// every byte outside the records' position fields unchanged, and each
+// record's two position fields either both zero or both as they were; the
+// disabled records come first (the walk goes forward). `disabled` may be
+// null.
+testing::AssertionResult NdbRecordsWholeOrUntouched(const std::string& edited,
+                                                    const std::string& original, int count,
+                                                    int* disabled = nullptr);
+
 // The lines of a text ("\n"-separated; a last line end gives no extra line).
 std::vector<std::string> SplitLines(std::string_view text);
 std::string RightTrim(std::string_view text);
@@ -121,13 +149,30 @@ Screen ParseScreen(std::string_view captured);
 
 bool TmuxAvailable();
 
+struct TmuxOptions {
+  // Goes in front of the binary (for example UnprivilegedPrefix()).
+  std::vector<std::string> prefix;
+  // A shell command that the program's standard output is piped into (the
+  // recorded exit status is then the command's).
+  std::string stdout_filter;
+  // After the program has ended, print kEndMarker on a line of its own, so
+  // the attributes the program left behind can be read off its cells.
+  bool end_marker = false;
+};
+
+inline constexpr char kEndMarker[] = "zw-end-of-run";
+
 // The program in a detached tmux session of its own (own server socket), in
 // an 80x25 window without a status line, started in scratch.dir(). A small
-// shell script around it records `stty -g` before and after and the exit
-// status, then keeps the pane open so the last screen can still be read.
+// shell script around it records `stty -g` before and after, the program's
+// process id, its standard error (in a file, not on the screen) and the exit
+// status (128 + n when signal n ended it), then keeps the pane open so the
+// last screen can still be read. The script survives a Ctrl-C typed into the
+// pane; the program gets the signal.
 class TmuxSession {
  public:
-  TmuxSession(const Scratch& scratch, const std::vector<std::string>& args);
+  TmuxSession(const Scratch& scratch, const std::vector<std::string>& args,
+              const TmuxOptions& options = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -160,6 +205,15 @@ class TmuxSession {
   std::string SttyBefore() const;
   std::string SttyAfter() const;
 
+  // What the program wrote on standard error (valid after WaitForExit).
+  std::string Stderr() const;
+  // Sends signal `sig` to the program itself (not to the script around it).
+  bool Signal(int sig);
+  // A tmux format evaluated for the pane ("#{pane_title}").
+  std::string Query(const std::string& format);
+  // The session's paste buffers (`list-buffers`); empty when there is none.
+  std::string ListBuffers();
+
  private:
   ProcessResult Tmux(const std::vector<std::string>& args);
 
@@ -172,6 +226,11 @@ class TmuxSession {
 // The program in `tmux` ended with `status`, and the terminal's mode (stty
 // -g) is what it was before it started.
 testing::AssertionResult EndedAndModeRestored(TmuxSession& tmux, int status = 0);
+
+// As EndedAndModeRestored, and the end marker (the session needs
+// end_marker) shows in the terminal's default colours: the program reset
+// the attributes it had set.
+testing::AssertionResult EndedAndTerminalRestored(TmuxSession& tmux, int status = 0);
 
 // Skips a test that needs tmux where it is not installed.
 #define ZW_REQUIRE_TMUX() \

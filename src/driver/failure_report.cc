@@ -1,0 +1,14 @@
+#include "driver/failure_report.h"
+
+#include "platform/console.h"
+
+namespace zw {
+
+std::string FailureReport(std::string_view reason) {
+  std::string report = "zonewipe: ";
+  for (const std::string& glyph : ForeignGlyphs(reason, IsValidUtf8(reason))) report += glyph;
+  report += '\n';
+  return report;
+}
+
+}  // namespace zw

@@ -1,0 +1,17 @@
+// The one line that the failure path writes on standard error.
+#ifndef ZONEWIPE_DRIVER_FAILURE_REPORT_H_
+#define ZONEWIPE_DRIVER_FAILURE_REPORT_H_
+
+#include <string>
+#include <string_view>
+
+namespace zw {
+
+// "zonewipe: " and the reason, then a line end. The reason names files, and
+// file names come from strangers: it is shown the way the console shows
+// foreign text, so no control byte of it reaches the terminal.
+std::string FailureReport(std::string_view reason);
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_DRIVER_FAILURE_REPORT_H_

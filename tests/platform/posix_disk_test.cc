@@ -1,0 +1,97 @@
+#include "platform/posix_disk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform_error.h"
+
+namespace zw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder with paths into it.
+struct PosixDiskTest : ::testing::Test {
+  void SetUp() override {
+    char pattern[] = "/tmp/zonewipe-disk-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  // The message of the PlatformError that `f` throws; empty when none.
+  template <typename F>
+  static std::string FailureOf(F f) {
+    try {
+      f();
+    } catch (const PlatformError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  std::string dir;
+  PosixDisk disk;
+};
+
+// A file's place taken by something that is not a regular file (a folder,
+// a FIFO) after the search found it: both opens refuse it at once, naming
+// the file; neither blocks on the FIFO.
+TEST_F(PosixDiskTest, OpensRefuseWhatIsNotARegularFile) {
+  fs::create_directory(Path("DIR.BGL"));
+  ASSERT_EQ(mkfifo(Path("PIPE.ZNL").c_str(), 0644), 0);
+  struct Case {
+    std::string name;
+    const char* reason;
+  } cases[] = {{"DIR.BGL", "Is a directory"}, {"PIPE.ZNL", "Invalid argument"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name);
+    EXPECT_EQ(FailureOf([&] { disk.OpenText(path); }),
+              "cannot open " + path + " for reading: " + c.reason);
+    EXPECT_EQ(FailureOf([&] { disk.OpenBinary(path); }),
+              "cannot open " + path + " for reading and writing: " + c.reason);
+  }
+  EXPECT_TRUE(disk.Search(dir, "*").empty());
+}
+
+TEST_F(PosixDiskTest, VanishedFileNamesTheFileAndTheReason) {
+  const std::string path = Path("GONE.BGL");
+  EXPECT_EQ(FailureOf([&] { disk.OpenBinary(path); }),
+            "cannot open " + path + " for reading and writing: No such file or directory");
+}
+
+// Lines up to the bound are read whole, with or without their CR LF; one
+// byte more is a read failure that names the file and the line.
+TEST_F(PosixDiskTest, LineLengthBound) {
+  const std::string longest(kMaxTextLine, 'x');
+  Write("OK.ZNL", "one\r\n" + longest + "\r\n" + longest + "\n" + longest);
+  auto file = disk.OpenText(Path("OK.ZNL"));
+  std::string line;
+  ASSERT_TRUE(file->ReadLine(line));
+  EXPECT_EQ(line, "one");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(file->ReadLine(line));
+    EXPECT_EQ(line, longest);
+  }
+  EXPECT_FALSE(file->ReadLine(line));
+
+  for (const std::string& over : {longest + "x", longest + "\rx", longest + "\r\r\n"}) {
+    Write("LONG.ZNL", "one\r\n" + over + "\r\n");
+    auto f = disk.OpenText(Path("LONG.ZNL"));
+    ASSERT_TRUE(f->ReadLine(line));
+    EXPECT_EQ(FailureOf([&] { f->ReadLine(line); }),
+              "cannot read " + Path("LONG.ZNL") + ": line 2 is longer than 1048576 bytes");
+  }
+}
+
+}  // namespace
+}  // namespace zw
