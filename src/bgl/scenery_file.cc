@@ -57,7 +57,9 @@ bool MemorySceneryFile::Read(int64_t offset, uint8_t* out, size_t n) {
   int64_t begin, end;
   Clip(offset, n, Length(), begin, end);
   std::memset(out, 0, n);
-  std::memcpy(out, bytes_.data() + begin, static_cast<size_t>(end - begin));
+  // An empty file has no data pointer to copy from, not even 0 bytes.
+  if (end > begin)
+    std::memcpy(out, bytes_.data() + begin, static_cast<size_t>(end - begin));
   return end - offset == static_cast<int64_t>(n);
 }
 
@@ -65,7 +67,8 @@ void MemorySceneryFile::Write(int64_t offset, const uint8_t* data, size_t n) {
   if (offset < 0) throw PlatformError("cannot write before the start of a scenery file");
   int64_t begin, end;
   Clip(offset, n, Length(), begin, end);
-  std::memcpy(bytes_.data() + begin, data, static_cast<size_t>(end - begin));
+  if (end > begin)
+    std::memcpy(bytes_.data() + begin, data, static_cast<size_t>(end - begin));
 }
 
 std::unique_ptr<SceneryFile> MemorySceneryOpener::Open(const std::string& name) {
