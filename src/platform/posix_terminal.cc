@@ -18,6 +18,7 @@ namespace {
 
 // Saved state, read by the signal handlers (hence plain globals).
 struct termios g_saved_mode;
+struct termios g_raw_mode;
 volatile sig_atomic_t g_mode_saved = 0;
 volatile sig_atomic_t g_output_is_terminal = 0;
 
@@ -43,6 +44,24 @@ void OnSignal(int sig) {
   RestoreRaw();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// Ctrl-Z: give the shell its terminal mode back while the program is
+// stopped, and take raw mode again when it continues.
+void OnStop(int sig) {
+  const int saved_errno = errno;
+  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_mode);
+  signal(sig, SIG_DFL);
+  // The signal is blocked while its handler runs: unblock it so the
+  // default action (stop) happens now, not after the handler returns.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);  // stops here until SIGCONT
+  signal(sig, OnStop);
+  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_raw_mode);
+  errno = saved_errno;
 }
 
 void SleepMs(int ms) {
@@ -77,7 +96,15 @@ void SetUpTerminal() {
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_raw_mode = raw;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    struct sigaction old {};
+    if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+      struct sigaction stop {};
+      stop.sa_handler = OnStop;
+      sigemptyset(&stop.sa_mask);
+      sigaction(SIGTSTP, &stop, nullptr);
+    }
   }
   std::atexit(RestoreTerminal);
 }

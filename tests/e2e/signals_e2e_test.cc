@@ -168,5 +168,39 @@ TEST(SignalKeysE2E, ReaderOfTheOutputGoneAway) {
   EXPECT_EQ(scratch.ReadFile("A.BGL"), NdbBgl(1)) << "the run went on after SIGPIPE";
 }
 
+// Ctrl-Z at a prompt under an interactive shell: while the program is
+// stopped the shell has its own terminal mode back; after "fg" the program
+// reads single keys without echo again.
+TEST(StopE2E, CtrlZGivesTheShellItsModeAndFgTakesRawModeAgain) {
+  ZW_REQUIRE_TMUX();
+  Scratch scratch;
+  scratch.WriteFile("A.BGL", EmptyBgl());
+  const std::string socket = scratch.dir() + "/../stop.sock";
+  auto tmux = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-S", socket, "-f", "/dev/null"});
+    return RunProcess(args, scratch.dir(), std::nullopt);
+  };
+  auto screen_shows = [&](const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (tmux({"capture-pane", "-p"}).out.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "env PS1=$ bash --norc --noprofile -i"})
+                .exit_code, 0);
+  tmux({"send-keys", std::string("'") + ZonewipeBinary() + "'", "Enter"});
+  ASSERT_TRUE(screen_shows(kStartPrompt));
+  tmux({"send-keys", "C-z"});
+  ASSERT_TRUE(screen_shows("Stopped"));
+  tmux({"send-keys", "stty -a | grep -o -- '-*icanon' | sed 's/^/mode:/'", "Enter"});
+  EXPECT_TRUE(screen_shows("mode:icanon")) << "the stopped program left raw mode on";
+  tmux({"send-keys", "fg", "Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux({"send-keys", "x"});  // one key, no Enter: raw mode is back
+  EXPECT_TRUE(screen_shows("Program aborted..."));
+  tmux({"kill-server"});
+}
+
 }  // namespace
 }  // namespace zw::e2e
