@@ -34,6 +34,7 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   int64_t p = ReadSectionPointer(*file, kComSectionOffset);
   if (p == 0) return;
+  const ZoneThresholds zone(ctx.zone);
   const int64_t length = file->Length();
 
   for (;;) {
@@ -54,13 +55,11 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
       }
       case kComFrequency: {
         uint8_t block[kComBlockSize];
-        file->Read(p + 1, block, kComBlockSize);
-        const double latitude =
-            LatitudeToDegrees(DecodePosition24(block + kLatitudeAt));
-        const double longitude =
-            LongitudeToDegrees(DecodePosition24(block + kLongitudeAt));
-        const int16_t recordLength = Int16At(block + kLengthAt);
-        if (ZoneContains(ctx.zone, latitude, longitude)) {
+        const uint8_t* bytes = file->Fetch(p + 1, kComBlockSize, block);
+        const int16_t recordLength = Int16At(bytes + kLengthAt);
+        if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                          DecodePosition24(bytes + kLongitudeAt))) {
+          std::memmove(block, bytes, kComBlockSize);
           std::memset(block + kLatitudeAt, 0, 6);
           ctx.fileDeletedCount += 1;
           file->Write(p + 1, block, kComBlockSize);

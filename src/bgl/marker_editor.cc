@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "bgl/editors.h"
@@ -30,12 +31,24 @@ void EditMarkerSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   const int32_t pointer = ReadSectionPointer(*file, kMarkerSectionOffset);
   if (pointer <= 0) return;
+  const ZoneThresholds zone(ctx.zone);
   const int64_t length = file->Length();
 
   int64_t p = pointer;
   for (;;) {
     const uint8_t kind = file->ReadByte(p);
-    if (kind == 1) {
+    if (IsMarker(kind)) {
+      std::array<uint8_t, kBodySize> body;
+      const uint8_t* bytes = file->Fetch(p + 1, kBodySize, body.data());
+      if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                        DecodePosition24(bytes + kLongitudeAt))) {
+        ctx.fileDeletedCount += 1;
+        std::memmove(body.data(), bytes, kBodySize);
+        for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
+        file->Write(p + 1, body.data(), body.size());
+      }
+      p += 1 + kBodySize;
+    } else if (kind == 1) {
       return;  // end of the section
     } else if (kind == 0) {
       p += 1;
@@ -43,17 +56,6 @@ void EditMarkerSection(EditorContext& ctx, const std::string& name) {
       if (file->ReadByte(p) == 0) return;
     } else if (kind == 21) {
       p += 9;
-    } else if (IsMarker(kind)) {
-      std::array<uint8_t, kBodySize> body;
-      file->Read(p + 1, body.data(), body.size());
-      const double lat = LatitudeToDegrees(DecodePosition24(&body[kLatitudeAt]));
-      const double lon = LongitudeToDegrees(DecodePosition24(&body[kLongitudeAt]));
-      if (ZoneContains(ctx.zone, lat, lon)) {
-        ctx.fileDeletedCount += 1;
-        for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
-        file->Write(p + 1, body.data(), body.size());
-      }
-      p += 1 + kBodySize;
     } else if (IsLengthPrefixed(kind)) {
       const uint8_t recordLength = file->ReadByte(p + 1);
       // A length of 0 would leave the walk where it is.

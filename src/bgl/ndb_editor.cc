@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "bgl/editors.h"
@@ -28,6 +29,7 @@ void EditNdbSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   const int32_t pointer = ReadSectionPointer(*file, kNdbSectionOffset);
   if (pointer <= 0) return;
+  const ZoneThresholds zone(ctx.zone);
 
   // Every step moves forward and bytes past the end read as zero, so a walk
   // that runs off the end meets two zero bytes and stops.
@@ -42,11 +44,11 @@ void EditNdbSection(EditorContext& ctx, const std::string& name) {
       p += 9;
     } else if (kind == kNdb) {
       std::array<uint8_t, kBodySize> body;
-      file->Read(p + 1, body.data(), body.size());
-      const double lat = LatitudeToDegrees(DecodePosition24(&body[kLatitudeAt]));
-      const double lon = LongitudeToDegrees(DecodePosition24(&body[kLongitudeAt]));
-      if (ZoneContains(ctx.zone, lat, lon)) {
+      const uint8_t* bytes = file->Fetch(p + 1, kBodySize, body.data());
+      if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                        DecodePosition24(bytes + kLongitudeAt))) {
         ctx.fileDeletedCount += 1;
+        std::memmove(body.data(), bytes, kBodySize);
         for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
         file->Write(p + 1, body.data(), body.size());
       }

@@ -54,13 +54,14 @@ void EditSceneSection(EditorContext& ctx, const std::string& name) {
   uint8_t pointer[4];
   // The walk goes on only while no read has run past the end of the file;
   // the pointer read counts.
-  bool whole = file->Read(kSceneSectionOffset, pointer, sizeof pointer);
+  bool whole = file->Get(kSceneSectionOffset, pointer, sizeof pointer);
   int64_t p = Int32At(pointer);
   if (p == 0) return;
+  const ZoneThresholds zone(ctx.zone);
 
   while (whole) {
     uint8_t kind = 0;
-    whole = file->Read(p, &kind, 1);  // throws for a negative offset
+    whole = file->Get(p, &kind, 1);  // throws for a negative offset
     switch (kind) {
       case kFiller:
         p += 1;
@@ -75,14 +76,13 @@ void EditSceneSection(EditorContext& ctx, const std::string& name) {
       case kObject8:
       case kObject11: {
         uint8_t block[kObjectBlockSize];
-        whole = file->Read(p + 1, block, kObjectBlockSize);
-        const double latitude = LatitudeToDegrees(
-            DivideRoundHalfEven(Int32At(block + kLatitudeAt), 1));
-        const double longitude = LongitudeToDegrees(
-            DivideRoundHalfEven(Int32At(block + kLongitudeAt), 8));
-        const int16_t recordLength = Int16At(block + kLengthAt);
-        if (ZoneContains(ctx.zone, latitude, longitude)) {
+        const uint8_t* bytes = file->Fetch(p + 1, kObjectBlockSize, block, whole);
+        const int32_t latitude = DivideRoundHalfEven(Int32At(bytes + kLatitudeAt), 1);
+        const int32_t longitude = DivideRoundHalfEven(Int32At(bytes + kLongitudeAt), 8);
+        const int16_t recordLength = Int16At(bytes + kLengthAt);
+        if (zone.Contains(latitude, longitude)) {
           ctx.fileDeletedCount += 1;
+          std::memmove(block, bytes, kObjectBlockSize);
           std::memset(block + kLatitudeAt, 0, 8);
           file->Write(p + 1, block, kObjectBlockSize);
         }

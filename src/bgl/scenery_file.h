@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,9 +26,57 @@ class SceneryFile {
   // Writes the bytes that lie inside the file; the rest are dropped.
   virtual void Write(int64_t offset, const uint8_t* data, size_t n) = 0;
 
-  uint8_t ReadByte(int64_t offset);
+  // Read, with the bytes of the current view served in line: the walks make
+  // several small reads per record, and most of them land in the view.
+  bool Get(int64_t offset, uint8_t* out, size_t n) {
+    if (offset >= viewBegin_ && offset < viewEnd_ &&
+        static_cast<int64_t>(n) <= viewEnd_ - offset) {
+      std::memcpy(out, view_ + (offset - viewBegin_), n);
+      return true;
+    }
+    return Read(offset, out, n);
+  }
+  uint8_t ReadByte(int64_t offset) {
+    if (offset >= viewBegin_ && offset < viewEnd_) return view_[offset - viewBegin_];
+    uint8_t b = 0;
+    Read(offset, &b, 1);
+    return b;
+  }
   int16_t ReadInt16(int64_t offset);
   int32_t ReadInt32(int64_t offset);
+
+  // The n bytes at offset without a copy when the view holds them all, else
+  // Read into `buffer` (n bytes); returns where the bytes are and sets
+  // `whole` to false when the read was short.
+  const uint8_t* Fetch(int64_t offset, size_t n, uint8_t* buffer, bool& whole) {
+    whole = true;
+    if (offset >= viewBegin_ && offset < viewEnd_ &&
+        static_cast<int64_t>(n) <= viewEnd_ - offset)
+      return view_ + (offset - viewBegin_);
+    whole = Read(offset, buffer, n);
+    return buffer;
+  }
+  const uint8_t* Fetch(int64_t offset, size_t n, uint8_t* buffer) {
+    bool whole;
+    return Fetch(offset, n, buffer, whole);
+  }
+
+ protected:
+  // Makes the bytes [begin, end) of the file, which must lie inside it and
+  // which `data` holds, the view; Get then returns them without calling
+  // Read. The implementation keeps `data` current (its own writes included)
+  // until it sets another view or clears it. No view by default.
+  void SetView(const uint8_t* data, int64_t begin, int64_t end) {
+    view_ = data;
+    viewBegin_ = begin;
+    viewEnd_ = end;
+  }
+  void ClearView() { SetView(nullptr, 0, 0); }
+
+ private:
+  const uint8_t* view_ = nullptr;
+  int64_t viewBegin_ = 0;
+  int64_t viewEnd_ = 0;
 };
 
 // Opens scenery files by their bare names (the directory is the opener's).
@@ -38,16 +87,21 @@ class SceneryOpener {
 };
 
 // Scenery files on a Disk, below `scenery_dir` (empty or ending in "/").
-// Reads go through a block cache, writes straight to the file.
+// Reads go through windows of the file held in memory, writes straight to
+// the file (and into the windows). The window buffers are kept for the next
+// file the opener opens.
 class DiskSceneryOpener : public SceneryOpener {
  public:
-  DiskSceneryOpener(Disk& disk, std::string scenery_dir)
-      : disk_(disk), scenery_dir_(std::move(scenery_dir)) {}
+  DiskSceneryOpener(Disk& disk, std::string scenery_dir);
+  ~DiskSceneryOpener() override;
   std::unique_ptr<SceneryFile> Open(const std::string& name) override;
+
+  struct BufferPool;
 
  private:
   Disk& disk_;
   std::string scenery_dir_;
+  std::shared_ptr<BufferPool> pool_;
 };
 
 // A scenery file held in memory; edits change the vector in place.
@@ -75,7 +129,11 @@ class MemorySceneryOpener : public SceneryOpener {
 int32_t ReadSectionPointer(SceneryFile& file, int64_t offset);
 
 // Three bytes, little-endian, two's complement.
-int32_t DecodePosition24(const uint8_t* bytes);
+inline int32_t DecodePosition24(const uint8_t* b) {
+  int32_t v = b[0] | (b[1] << 8) | (b[2] << 16);
+  if (b[2] >= 128) v -= 16777216;
+  return v;
+}
 
 // Header offsets of the section pointers.
 inline constexpr int64_t kVorIlsSectionOffset = 18;

@@ -21,6 +21,10 @@ std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
                                              int16_t column, int16_t row,
                                              int s);
 
+// The latitude of the centre of every cell of `row`, as TexCellCentre gives
+// it; empty for a band index above 256.
+std::optional<double> TexRowLatitude(const LatitudeBands& bands, int16_t row, int s);
+
 }  // namespace zw
 
 #endif  // ZONEWIPE_BGL_TEX_CELL_H_

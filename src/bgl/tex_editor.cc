@@ -33,6 +33,25 @@ int32_t Int32At(const uint8_t* b) {
 
 }  // namespace
 
+std::optional<double> TexRowLatitude(const LatitudeBands& bands, int16_t row, int s) {
+  // Each latitude band holds s rows; row numbers grow away from the equator.
+  int y = std::abs(static_cast<int>(row));
+  if (y == 256) y = 255;
+  const int r = y / s;
+  const int f = y % s;
+  if (r > 256) return std::nullopt;
+  const auto& t = bands.table;
+  const double b = r > 0 ? t[r] - t[r - 1] : t[1];
+  if (row >= 0) {
+    const double south = t[r] + static_cast<double>(f) / s * b;
+    const double north = south + b / s;
+    return (south + north) / 2;
+  }
+  const double a = -(t[r] + static_cast<double>(f) / s * b);
+  const double bUpper = a + b / s;
+  return (a + bUpper) / 2;
+}
+
 std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
                                              int16_t column, int16_t row,
                                              int s) {
@@ -49,25 +68,9 @@ std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
   if (east < -177 && west > 0) west = -west;
   const double longitude = (west + east) / 2;
 
-  // Each latitude band holds s rows; row numbers grow away from the equator.
-  int y = std::abs(static_cast<int>(row));
-  if (y == 256) y = 255;
-  const int r = y / s;
-  const int f = y % s;
-  if (r > 256) return std::nullopt;
-  const auto& t = bands.table;
-  const double b = r > 0 ? t[r] - t[r - 1] : t[1];
-  double latitude;
-  if (row >= 0) {
-    const double south = t[r] + static_cast<double>(f) / s * b;
-    const double north = south + b / s;
-    latitude = (south + north) / 2;
-  } else {
-    const double a = -(t[r] + static_cast<double>(f) / s * b);
-    const double bUpper = a + b / s;
-    latitude = (a + bUpper) / 2;
-  }
-  return TexCellPosition{latitude, longitude};
+  const std::optional<double> latitude = TexRowLatitude(bands, row, s);
+  if (!latitude) return std::nullopt;
+  return TexCellPosition{*latitude, longitude};
 }
 
 void EditTexCell(SceneryFile& file, const ZoneEntry& zone,
@@ -99,6 +102,7 @@ void EditTexSection(EditorContext& ctx, const std::string& name, int level) {
       ReadSectionPointer(*file, kTexSection1Offset + 4 * (level - 1));
   if (sectionStart <= 0) return;
   const int64_t length = file->Length();
+  const ZoneThresholds zone(ctx.zone);
 
   // The row directory: 7-byte entries, the one of kind 0 the last. Positions
   // are 64-bit: the section start plus a run offset can pass 2^31.
@@ -106,20 +110,25 @@ void EditTexSection(EditorContext& ctx, const std::string& name, int level) {
   uint8_t entryKind = 1;
   while (entryKind != 0 && p + 1 < length) {
     uint8_t entry[kDirectoryEntrySize];
-    file->Read(p, entry, sizeof entry);
+    file->Get(p, entry, sizeof entry);
     p += kDirectoryEntrySize;
     entryKind = entry[0];
     const int16_t row = Int16At(entry + 1);
     int64_t q = sectionStart + Int32At(entry + 3);
+    // All cells of a row share their latitude: a row that lies outside the
+    // zone at every longitude (or has no place) has no cell to test.
+    const std::optional<double> rowLatitude = TexRowLatitude(ctx.bands, row, s);
+    const bool rowMayHold = rowLatitude && zone.LatitudeMayHold(*rowLatitude);
 
     // The row's run of cell and run records.
     for (;;) {
       uint8_t record[5];  // op, first (or only) column, last column
-      file->Read(q, record, sizeof record);  // throws for a negative offset
+      file->Get(q, record, sizeof record);  // throws for a negative offset
       const int16_t first = Int16At(record + 1);
       if (record[0] == kCellRecord) {
-        EditTexCell(*file, ctx.zone, ctx.bands, first, row, s, q + 1,
-                    ctx.fileDeletedCount);
+        if (rowMayHold)
+          EditTexCell(*file, ctx.zone, ctx.bands, first, row, s, q + 1,
+                      ctx.fileDeletedCount);
         q += kCellRecordSize;
       } else if (record[0] == kRunRecord) {
         const int16_t last = Int16At(record + 3);

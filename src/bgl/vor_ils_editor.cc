@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "bgl/editors.h"
@@ -37,6 +38,9 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   const int32_t pointer = ReadSectionPointer(*file, kVorIlsSectionOffset);
   if (pointer <= 0) return;
+  const ZoneThresholds zone(ctx.zone);
+  const bool vorWanted = FlagSet(ctx.zone.vor);
+  const bool ilsWanted = FlagSet(ctx.zone.ils);
   const int64_t length = file->Length();
 
   // Zero filler does not end this section; the walk ends once it has passed
@@ -55,12 +59,12 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
       const bool ils = kind == kIls;
       const size_t bodySize = ils ? kIlsBodySize : kVorBodySize;
       std::array<uint8_t, kIlsBodySize> body;
-      file->Read(p + 1, body.data(), bodySize);
-      const double lat = LatitudeToDegrees(DecodePosition24(&body[kLatitudeAt]));
-      const double lon = LongitudeToDegrees(DecodePosition24(&body[kLongitudeAt]));
-      const bool wanted = ils ? FlagSet(ctx.zone.ils) : FlagSet(ctx.zone.vor);
-      if (wanted && ZoneContains(ctx.zone, lat, lon)) {
+      const uint8_t* bytes = file->Fetch(p + 1, bodySize, body.data());
+      const bool wanted = ils ? ilsWanted : vorWanted;
+      if (wanted && zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                                  DecodePosition24(bytes + kLongitudeAt))) {
         ctx.fileDeletedCount += 1;
+        std::memmove(body.data(), bytes, bodySize);
         ZeroField(&body[kLatitudeAt]);
         ZeroField(&body[kLongitudeAt]);
         if (ils) {

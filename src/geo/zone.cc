@@ -1,7 +1,10 @@
 #include "geo/zone.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "geo/coordinates.h"
 
 namespace zw {
 
@@ -54,6 +57,130 @@ bool ZoneContains(const ZoneEntry& zone, double latitude, double longitude) {
                    zone.lat1, zone.lon1);
   // NaN compares false: a distance that cannot be computed is outside.
   return distance < zone.range;
+}
+
+namespace {
+
+// The smallest v in [low, high] for which pred(v) holds, or high + 1 when it
+// holds nowhere; pred must be false up to some point and true from there on.
+template <typename Pred>
+int64_t FirstTrue(int64_t low, int64_t high, Pred pred) {
+  while (low <= high) {  // pred is false below low and true above high
+    const int64_t mid = low + (high - low) / 2;
+    if (pred(mid)) {
+      high = mid - 1;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return low;
+}
+
+constexpr int64_t kMinValue = std::numeric_limits<int32_t>::min();
+constexpr int64_t kMaxValue = std::numeric_limits<int32_t>::max();
+
+int32_t Value(int64_t v) { return static_cast<int32_t>(v); }
+
+// The object latitude in radians as ZoneDistance computes it.
+float LatitudeRadians(float latitude) { return latitude / kDegreesPerRadianSingle; }
+
+// Whether an object at this latitude (degrees, as the single that ZoneContains
+// passes on) lies outside a centre-and-range zone whatever its longitude.
+//
+// When the object's latitude in radians a differs from the centre's b,
+// ZoneDistance returns NaN (outside) or
+//   fl32(fl64(d) * 57.295778),  d = fl32(|fl64(fl64(b - a) / cos c)| * 60)
+// with c the course. |cos c| <= 1, so the quotient is at least |b - a| in
+// magnitude, and rounding keeps that order (|b - a| is a double itself); every
+// later step is a product with a positive constant and a rounding, which
+// keep it too. The distance is therefore at least
+//   F = fl32(fl64(fl32(|b - a| * 60)) * 57.295778),
+// the same steps with cos c = 1, and F >= range puts the object outside.
+// F grows with |b - a|: below the centre's latitude the test is true up to
+// some latitude and false above it, above the centre false and then true.
+bool OutsideByLatitude(const ZoneEntry& zone, float latitude) {
+  const float a = LatitudeRadians(latitude);
+  const float b = LatitudeRadians(zone.lat1);
+  if (a == b) return false;
+  const float d = static_cast<float>(std::fabs(static_cast<double>(b - a)) * 60);
+  const float lower = static_cast<float>(static_cast<double>(d) * kDegreesPerRadian);
+  return lower >= zone.range;  // false when either is NaN
+}
+
+// The thresholds of the zone entry met last: every editor call on every file
+// builds them for the same entry.
+struct ThresholdCache {
+  float lat1, lon1, lat2, lon2, range;
+  bool isRectangle;
+  int64_t latLow, latHigh, lonLow, lonHigh;
+  bool valid = false;
+
+  bool Matches(const ZoneEntry& zone) const {
+    // Bitwise, so that NaN corners match as well.
+    return valid && isRectangle == zone.isRectangle &&
+           std::memcmp(&lat1, &zone.lat1, sizeof lat1) == 0 &&
+           std::memcmp(&lon1, &zone.lon1, sizeof lon1) == 0 &&
+           std::memcmp(&lat2, &zone.lat2, sizeof lat2) == 0 &&
+           std::memcmp(&lon2, &zone.lon2, sizeof lon2) == 0 &&
+           std::memcmp(&range, &zone.range, sizeof range) == 0;
+  }
+};
+
+thread_local ThresholdCache lastThresholds;
+
+}  // namespace
+
+ZoneThresholds::ZoneThresholds(const ZoneEntry& zone)
+    : zone_(zone), rectangle_(zone.isRectangle) {
+  ThresholdCache& cache = lastThresholds;
+  if (cache.Matches(zone)) {
+    latLow_ = cache.latLow;
+    latHigh_ = cache.latHigh;
+    lonLow_ = cache.lonLow;
+    lonHigh_ = cache.lonHigh;
+    return;
+  }
+  // LatitudeToDegrees and LongitudeToDegrees divide by a positive constant,
+  // so they never decrease as the value grows: each border test changes its
+  // answer once, at a value found by bisection.
+  if (rectangle_) {
+    latLow_ = FirstTrue(kMinValue, kMaxValue, [&](int64_t v) {
+      return zone.lat1 <= LatitudeToDegrees(Value(v));
+    });
+    latHigh_ = FirstTrue(kMinValue, kMaxValue, [&](int64_t v) {
+                 return !(LatitudeToDegrees(Value(v)) <= zone.lat2);
+               }) - 1;
+    lonLow_ = FirstTrue(kMinValue, kMaxValue, [&](int64_t v) {
+      return zone.lon1 <= LongitudeToDegrees(Value(v));
+    });
+    lonHigh_ = FirstTrue(kMinValue, kMaxValue, [&](int64_t v) {
+                 return !(LongitudeToDegrees(Value(v)) <= zone.lon2);
+               }) - 1;
+  } else {
+    // The object latitude in radians never decreases with the value either;
+    // split at the first value whose latitude is not below the centre's.
+    auto outside = [&](int64_t v) {
+      return OutsideByLatitude(zone, static_cast<float>(LatitudeToDegrees(Value(v))));
+    };
+    const float b = LatitudeRadians(zone.lat1);
+    const int64_t split = FirstTrue(kMinValue, kMaxValue, [&](int64_t v) {
+      return LatitudeRadians(static_cast<float>(LatitudeToDegrees(Value(v)))) >= b;
+    });
+    latHigh_ = FirstTrue(split, kMaxValue, outside) - 1;
+    latLow_ = FirstTrue(kMinValue, split - 1, [&](int64_t v) { return !outside(v); });
+  }
+  cache = ThresholdCache{zone.lat1,  zone.lon1, zone.lat2, zone.lon2, zone.range,
+                         rectangle_, latLow_,   latHigh_,  lonLow_,   lonHigh_, true};
+}
+
+bool ZoneThresholds::ContainsInBand(int32_t latitudeValue, int32_t longitudeValue) const {
+  return ZoneContains(zone_, LatitudeToDegrees(latitudeValue),
+                      LongitudeToDegrees(longitudeValue));
+}
+
+bool ZoneThresholds::LatitudeMayHold(double latitude) const {
+  if (rectangle_) return zone_.lat1 <= latitude && latitude <= zone_.lat2;
+  return !OutsideByLatitude(zone_, static_cast<float>(latitude));
 }
 
 }  // namespace zw

@@ -2,6 +2,8 @@
 #ifndef ZONEWIPE_GEO_ZONE_H_
 #define ZONEWIPE_GEO_ZONE_H_
 
+#include <cstdint>
+
 #include "zonelist/zone_entry.h"
 
 namespace zw {
@@ -15,6 +17,43 @@ bool ZoneContains(const ZoneEntry& zone, double latitude, double longitude);
 // (such an object is outside every zone).
 float ZoneDistance(float objectLatitude, float objectLongitude,
                    float centreLatitude, float centreLongitude);
+
+// The zone decision of one zone entry for positions given as the file's
+// latitude and longitude values (the arguments of LatitudeToDegrees and
+// LongitudeToDegrees): Contains(v, w) is exactly
+// ZoneContains(zone, LatitudeToDegrees(v), LongitudeToDegrees(w)), but a
+// rectangle is tested by integer comparisons against the smallest and largest
+// values inside each border, and a centre-and-range zone first by a band of
+// latitude values outside which no object can be inside the zone.
+class ZoneThresholds {
+ public:
+  explicit ZoneThresholds(const ZoneEntry& zone);
+
+  bool Contains(int32_t latitudeValue, int32_t longitudeValue) const {
+    if (latitudeValue < latLow_ || latitudeValue > latHigh_) return false;
+    if (rectangle_) return longitudeValue >= lonLow_ && longitudeValue <= lonHigh_;
+    return ContainsInBand(latitudeValue, longitudeValue);
+  }
+
+  // False only when ZoneContains(zone, latitude, x) is false for every x.
+  bool LatitudeMayHold(double latitude) const;
+
+  // The latitude values [latLow, latHigh] that Contains tests further (a
+  // rectangle: exactly those inside its latitude borders), and for a
+  // rectangle the longitude values [lonLow, lonHigh] inside its borders.
+  // An empty interval has low > high.
+  int64_t latLow() const { return latLow_; }
+  int64_t latHigh() const { return latHigh_; }
+  int64_t lonLow() const { return lonLow_; }
+  int64_t lonHigh() const { return lonHigh_; }
+
+ private:
+  bool ContainsInBand(int32_t latitudeValue, int32_t longitudeValue) const;
+
+  const ZoneEntry& zone_;
+  bool rectangle_;
+  int64_t latLow_, latHigh_, lonLow_ = 0, lonHigh_ = -1;
+};
 
 }  // namespace zw
 

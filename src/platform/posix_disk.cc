@@ -84,7 +84,6 @@ class PosixBinaryFile : public BinaryFile {
   int64_t Length() override { return length_; }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
-    std::memset(out, 0, n);
     size_t done = 0;
     while (done < n) {
       ssize_t r = pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
@@ -95,6 +94,7 @@ class PosixBinaryFile : public BinaryFile {
       if (r == 0) break;
       done += static_cast<size_t>(r);
     }
+    std::memset(out + done, 0, n - done);  // past the end
     return done;
   }
 

@@ -1,0 +1,160 @@
+// Scenery files on disk, read through windows held in memory.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bgl/scenery_file.h"
+#include "platform/platform_error.h"
+
+namespace zw {
+
+// Window buffers of kMaxWindow bytes, handed from one open file to the next
+// so that opening a file allocates nothing large.
+struct DiskSceneryOpener::BufferPool {
+  static constexpr size_t kMaxWindow = size_t{1} << 18;
+
+  std::unique_ptr<uint8_t[]> Take() {
+    if (free.empty()) return std::make_unique<uint8_t[]>(kMaxWindow);
+    std::unique_ptr<uint8_t[]> buffer = std::move(free.back());
+    free.pop_back();
+    return buffer;
+  }
+  void Give(std::unique_ptr<uint8_t[]> buffer) {
+    if (buffer) free.push_back(std::move(buffer));
+  }
+
+  std::vector<std::unique_ptr<uint8_t[]>> free;
+};
+
+namespace {
+
+using BufferPool = DiskSceneryOpener::BufferPool;
+
+// A scenery file on disk. Reads are served from two windows of the file, each
+// a run of consecutive bytes read with one system call: the walks move
+// forward through one region (the texture walk through two: the row
+// directory and the runs). A window fetched to go on where the walk left off
+// is twice as large as the one before, from a small first one (the header)
+// up to kMaxWindow, so a small file costs little more than its sections and
+// a large one a system call per 256 KiB. Writes go straight to the file and
+// into the windows.
+class CachedSceneryFile final : public SceneryFile {
+ public:
+  CachedSceneryFile(std::unique_ptr<BinaryFile> file, std::string path,
+                    std::shared_ptr<BufferPool> pool)
+      : file_(std::move(file)),
+        path_(std::move(path)),
+        length_(file_->Length()),
+        pool_(std::move(pool)) {}
+
+  ~CachedSceneryFile() override {
+    for (Window& w : windows_) pool_->Give(std::move(w.data));
+  }
+
+  int64_t Length() const override { return length_; }
+
+  bool Read(int64_t offset, uint8_t* out, size_t n) override {
+    if (offset < 0)
+      throw PlatformError("cannot read " + path_ + ": offset " +
+                          std::to_string(offset) + " lies before the start of the file");
+    const int64_t want = static_cast<int64_t>(n);
+    for (Window& w : windows_) {
+      if (offset >= w.begin && want <= w.end - offset && w.end > w.begin) {
+        std::memcpy(out, w.data.get() + (offset - w.begin), n);
+        Use(w);
+        return true;
+      }
+    }
+    std::memset(out, 0, n);
+    int64_t begin = std::min(offset, length_);
+    const int64_t end = std::min(offset + want, length_);
+    while (begin < end) {
+      Window& w = WindowAt(begin);
+      if (w.end <= begin) break;  // the file shrank under us: the rest reads as zero
+      const int64_t take = std::min(end, w.end) - begin;
+      std::memcpy(out + (begin - offset), w.data.get() + (begin - w.begin),
+                  static_cast<size_t>(take));
+      begin += take;
+      Use(w);
+    }
+    return offset + want <= length_;
+  }
+
+  void Write(int64_t offset, const uint8_t* data, size_t n) override {
+    if (offset < 0)
+      throw PlatformError("cannot write " + path_ + ": offset " +
+                          std::to_string(offset) + " lies before the start of the file");
+    const int64_t begin = std::min(offset, length_);
+    const int64_t end = std::min(offset + static_cast<int64_t>(n), length_);
+    if (begin >= end) return;
+    file_->WriteAt(begin, data + (begin - offset), static_cast<size_t>(end - begin));
+    for (Window& w : windows_) {
+      const int64_t from = std::max(begin, w.begin);
+      const int64_t to = std::min(end, w.end);
+      if (from < to)
+        std::memcpy(w.data.get() + (from - w.begin), data + (from - offset),
+                    static_cast<size_t>(to - from));
+    }
+  }
+
+ private:
+  static constexpr int64_t kFirstWindow = 512;
+  static constexpr int64_t kSecondWindow = 16 << 10;
+  static constexpr int64_t kMaxWindow = static_cast<int64_t>(BufferPool::kMaxWindow);
+
+  struct Window {
+    std::unique_ptr<uint8_t[]> data;
+    int64_t begin = 0;  // file bytes [begin, end), all inside the file
+    int64_t end = 0;
+    uint64_t lastUse = 0;
+  };
+
+  void Use(Window& w) {
+    w.lastUse = ++uses_;
+    SetView(w.data.get(), w.begin, w.end);
+  }
+
+  // A window that holds the byte at pos (0 <= pos < length_), or, when the
+  // file has shrunk, an empty one there.
+  Window& WindowAt(int64_t pos) {
+    for (Window& w : windows_)
+      if (pos >= w.begin && pos < w.end) return w;
+    Window& w = windows_[0].lastUse <= windows_[1].lastUse ? windows_[0] : windows_[1];
+    if (!w.data) w.data = pool_->Take();
+    ClearView();  // the view may be this window's old bytes
+    const int64_t size = std::min(nextSize_, length_ - pos);
+    nextSize_ = nextSize_ == kFirstWindow ? kSecondWindow : std::min(2 * nextSize_, kMaxWindow);
+    w.begin = pos;
+    w.end = pos;  // empty while the read is under way, should it throw
+    const size_t got = file_->ReadAt(pos, w.data.get(), static_cast<size_t>(size));
+    w.end = pos + static_cast<int64_t>(got);
+    return w;
+  }
+
+  std::unique_ptr<BinaryFile> file_;
+  std::string path_;
+  int64_t length_;
+  std::shared_ptr<BufferPool> pool_;
+  std::array<Window, 2> windows_;
+  uint64_t uses_ = 0;
+  int64_t nextSize_ = kFirstWindow;
+};
+
+}  // namespace
+
+DiskSceneryOpener::DiskSceneryOpener(Disk& disk, std::string scenery_dir)
+    : disk_(disk),
+      scenery_dir_(std::move(scenery_dir)),
+      pool_(std::make_shared<BufferPool>()) {}
+
+DiskSceneryOpener::~DiskSceneryOpener() = default;
+
+std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
+  std::string path = scenery_dir_ + name;
+  return std::make_unique<CachedSceneryFile>(disk_.OpenBinary(path), std::move(path), pool_);
+}
+
+}  // namespace zw

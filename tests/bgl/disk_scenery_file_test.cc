@@ -1,0 +1,220 @@
+// Scenery files on disk read through windows: every read and write must act
+// exactly as on the in-memory file, and every editor must come to the same
+// bytes and counts on disk as in memory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bgl/editors.h"
+#include "bgl/scenery_file.h"
+#include "geo/coordinates.h"
+#include "platform/platform_error.h"
+#include "platform/posix_disk.h"
+#include "scenery_builder/scenery_builder.h"
+
+namespace zw {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+struct DiskSceneryFileTest : ::testing::Test {
+  void SetUp() override {
+    char pattern[] = "/tmp/zonewipe-scenery-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = std::string(pattern) + "/";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Put(const std::string& name, const Bytes& bytes) const {
+    std::ofstream(dir + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes Get(const std::string& name) const {
+    std::ifstream in(dir + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir;
+  PosixDisk disk;
+};
+
+Bytes RandomBytes(std::mt19937_64& random, size_t n) {
+  Bytes b(n);
+  for (uint8_t& x : b) x = static_cast<uint8_t>(random());
+  return b;
+}
+
+// Reads of every size and place (inside the windows, across their ends,
+// past the end of the file, through every read entry point) and writes in
+// between, against the same calls on the in-memory file.
+TEST_F(DiskSceneryFileTest, ReadsAndWritesActAsOnTheFileInMemory) {
+  std::mt19937_64 random(3);
+  for (size_t length : {size_t{0}, size_t{1}, size_t{300}, size_t{70000}, size_t{900000}}) {
+    Bytes mirror = RandomBytes(random, length);
+    Put("F.BGL", mirror);
+    DiskSceneryOpener opener(disk, dir);
+    std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
+    MemorySceneryFile memory(mirror);
+    ASSERT_EQ(file->Length(), static_cast<int64_t>(length));
+    int64_t walk = 0;  // a walk forward in small steps, as the editors go
+    for (int i = 0; i < 8000; ++i) {
+      const uint64_t r = random();
+      int64_t offset;
+      size_t n;
+      switch (r % 4) {
+        case 0:  // anywhere, up to a little past the end
+          offset = static_cast<int64_t>(random() % (length + 600));
+          n = 1 + random() % 64;
+          break;
+        case 1:  // a large read
+          offset = static_cast<int64_t>(random() % (length + 10));
+          n = random() % 300000;
+          break;
+        default:
+          walk = (walk + static_cast<int64_t>(random() % 40)) % static_cast<int64_t>(length + 50);
+          offset = walk;
+          n = 1 + random() % 54;
+          break;
+      }
+      if ((r >> 8) % 10 == 0) {
+        const Bytes data = RandomBytes(random, n % 60);
+        file->Write(offset, data.data(), data.size());
+        memory.Write(offset, data.data(), data.size());
+        continue;
+      }
+      Bytes want(n), got(n, 0xCC);
+      bool wantWhole = memory.Read(offset, want.data(), n);
+      bool gotWhole;
+      switch ((r >> 12) % 4) {
+        case 0:
+          gotWhole = file->Read(offset, got.data(), n);
+          break;
+        case 1:
+          gotWhole = file->Get(offset, got.data(), n);
+          break;
+        case 2: {
+          Bytes buffer(n);
+          const uint8_t* at = file->Fetch(offset, n, buffer.data(), gotWhole);
+          got.assign(at, at + n);
+          break;
+        }
+        default:
+          got.assign(1, file->ReadByte(offset));
+          want.resize(1);
+          gotWhole = wantWhole = true;
+          break;
+      }
+      ASSERT_EQ(gotWhole, wantWhole) << "length " << length << " at " << offset << " n " << n;
+      ASSERT_EQ(got, want) << "length " << length << " at " << offset << " n " << n;
+    }
+    EXPECT_THROW(file->ReadByte(-1), PlatformError);
+    uint8_t b[4];
+    EXPECT_THROW(file->Get(-3, b, 4), PlatformError);
+    EXPECT_THROW(file->Write(-1, b, 1), PlatformError);
+    file.reset();
+    EXPECT_EQ(Get("F.BGL"), mirror) << "length " << length;
+  }
+}
+
+// A file cut short by someone else while it is open: what was not read
+// before reads as zero; nothing fails.
+TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
+  std::mt19937_64 random(4);
+  const Bytes bytes = RandomBytes(random, 400000);
+  Put("F.BGL", bytes);
+  DiskSceneryOpener opener(disk, dir);
+  std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
+  EXPECT_EQ(file->ReadByte(10), bytes[10]);
+  ASSERT_EQ(truncate((dir + "F.BGL").c_str(), 1000), 0);
+  uint8_t out[8];
+  EXPECT_TRUE(file->Get(300000, out, sizeof out));
+  EXPECT_EQ(Bytes(out, out + 8), Bytes(8, 0));
+  EXPECT_EQ(file->ReadByte(999), bytes[999]);
+}
+
+// Random scenery with objects on both sides of the zones' borders (and
+// random bytes over part of it, for walks that end in odd places): every
+// editor leaves the same bytes and count on disk as in memory.
+TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
+  const LatitudeBands bands = BuildLatitudeBandTable();
+  std::mt19937_64 random(9);
+  auto near = [&](double centre, double spread) {
+    return centre + std::uniform_real_distribution<double>(-spread, spread)(random);
+  };
+  ZoneEntry rectangle;
+  rectangle.isRectangle = true;
+  rectangle.lat1 = 49.8f, rectangle.lon1 = 0.7f, rectangle.lat2 = 50.2f, rectangle.lon2 = 1.3f;
+  ZoneEntry circle;
+  circle.lat1 = 50, circle.lon1 = 1, circle.range = 25;
+  for (ZoneEntry* zone : {&rectangle, &circle}) {
+    zone->com = zone->ndb = zone->vor = zone->imo = zone->tex = zone->sce = zone->ils = 1;
+    zone->filePattern = "*";
+  }
+  for (int fileIndex = 0; fileIndex < 12; ++fileIndex) {
+    SceneryBuilder b;
+    const int records = fileIndex < 6 ? 40 : 6000;
+    for (int i = 0; i < records; ++i) {
+      const RawPosition at = PositionAt(near(50, 0.6), near(1, 0.9));
+      switch (random() % 9) {
+        case 0: b.AddVor(at); break;
+        case 1: b.AddIls(at, PositionAt(near(50, 1), near(1, 1))); break;
+        case 2: b.AddNdb(at); break;
+        case 3: b.AddMarker(MarkerKind::kMiddle, at); break;
+        case 4: b.AddCom(at, 12 + static_cast<int>(random() % 30)); break;
+        case 5: b.AddObject(8, at, 16 + static_cast<int>(random() % 400)); break;
+        case 6: b.AddSkip(Section::kScene); break;
+        default: {
+          const int level = 1 + static_cast<int>(random() % 6);
+          const TexCellIndex cell = NearestTexCell(bands, level, near(50, 1), near(1, 1));
+          b.AddTexCell(level, cell.row, cell.column);
+          break;
+        }
+      }
+    }
+    Bytes bytes = b.Build();
+    if (fileIndex % 3 == 2) {  // scribbled over: walks end or jump anywhere
+      for (int i = 0; i < 40; ++i) bytes[128 + random() % (bytes.size() - 128)] = random();
+    }
+    for (const ZoneEntry* zone : {&rectangle, &circle}) {
+      MemorySceneryOpener memory;
+      memory.files["S.BGL"] = bytes;
+      Put("S.BGL", bytes);
+      DiskSceneryOpener onDisk(disk, dir);
+      float memoryCount = 0, diskCount = 0;
+      EditorContext inMemory{memory, *zone, bands, memoryCount};
+      EditorContext fromDisk{onDisk, *zone, bands, diskCount};
+      for (EditorContext* ctx : {&inMemory, &fromDisk}) {
+        try {
+          EditComSection(*ctx, "S.BGL");
+          EditSceneSection(*ctx, "S.BGL");
+          EditNdbSection(*ctx, "S.BGL");
+          EditMarkerSection(*ctx, "S.BGL");
+          EditVorIlsSection(*ctx, "S.BGL");
+          for (int level = 1; level <= 6; ++level) EditTexSection(*ctx, "S.BGL", level);
+        } catch (const PlatformError&) {
+          ctx->fileDeletedCount += 1000000;  // must fail alike
+        }
+      }
+      EXPECT_EQ(diskCount, memoryCount) << "file " << fileIndex;
+      EXPECT_EQ(Get("S.BGL"), memory.files["S.BGL"]) << "file " << fileIndex;
+      if (fileIndex % 3 != 2) {
+        EXPECT_GT(memoryCount, 0) << "file " << fileIndex;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zw
