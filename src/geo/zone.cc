@@ -138,8 +138,16 @@ ZoneThresholds::ZoneThresholds(const ZoneEntry& zone)
     latHigh_ = cache.latHigh;
     lonLow_ = cache.lonLow;
     lonHigh_ = cache.lonHigh;
-    return;
+  } else {
+    Find(zone);
+    cache = ThresholdCache{zone.lat1,  zone.lon1, zone.lat2, zone.lon2, zone.range,
+                           rectangle_, latLow_,   latHigh_,  lonLow_,   lonHigh_, true};
   }
+  Interval(latLow_, latHigh_, latBase_, latSpan_);
+  Interval(lonLow_, lonHigh_, lonBase_, lonSpan_);
+}
+
+void ZoneThresholds::Find(const ZoneEntry& zone) {
   // LatitudeToDegrees and LongitudeToDegrees divide by a positive constant,
   // so they never decrease as the value grows: each border test changes its
   // answer once, at a value found by bisection.
@@ -169,8 +177,6 @@ ZoneThresholds::ZoneThresholds(const ZoneEntry& zone)
     latHigh_ = FirstTrue(split, kMaxValue, outside) - 1;
     latLow_ = FirstTrue(kMinValue, split - 1, [&](int64_t v) { return !outside(v); });
   }
-  cache = ThresholdCache{zone.lat1,  zone.lon1, zone.lat2, zone.lon2, zone.range,
-                         rectangle_, latLow_,   latHigh_,  lonLow_,   lonHigh_, true};
 }
 
 bool ZoneThresholds::ContainsInBand(int32_t latitudeValue, int32_t longitudeValue) const {

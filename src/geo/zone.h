@@ -30,8 +30,10 @@ class ZoneThresholds {
   explicit ZoneThresholds(const ZoneEntry& zone);
 
   bool Contains(int32_t latitudeValue, int32_t longitudeValue) const {
-    if (latitudeValue < latLow_ || latitudeValue > latHigh_) return false;
-    if (rectangle_) return longitudeValue >= lonLow_ && longitudeValue <= lonHigh_;
+    // One branch for "outside the band", which almost every object is: the
+    // side it lies on is as good as random.
+    if (!Within(latitudeValue, latBase_, latSpan_)) return false;
+    if (rectangle_) return Within(longitudeValue, lonBase_, lonSpan_);
     return ContainsInBand(latitudeValue, longitudeValue);
   }
 
@@ -48,11 +50,24 @@ class ZoneThresholds {
   int64_t lonHigh() const { return lonHigh_; }
 
  private:
+  // low <= v <= high as one unsigned comparison: base = low and span =
+  // high - low, or for an empty interval a base that no 32-bit value
+  // comes near and span 0.
+  static bool Within(int32_t v, int64_t base, uint64_t span) {
+    return static_cast<uint64_t>(v - base) <= span;
+  }
+  static void Interval(int64_t low, int64_t high, int64_t& base, uint64_t& span) {
+    base = low <= high ? low : int64_t{1} << 62;
+    span = low <= high ? static_cast<uint64_t>(high - low) : 0;
+  }
+  void Find(const ZoneEntry& zone);
   bool ContainsInBand(int32_t latitudeValue, int32_t longitudeValue) const;
 
   const ZoneEntry& zone_;
   bool rectangle_;
   int64_t latLow_, latHigh_, lonLow_ = 0, lonHigh_ = -1;
+  int64_t latBase_, lonBase_;
+  uint64_t latSpan_, lonSpan_;
 };
 
 }  // namespace zw
