@@ -34,7 +34,8 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   int64_t p = ReadSectionPointer(*file, kComSectionOffset);
   if (p == 0) return;
-  const ZoneThresholds zone(ctx.zone);
+  const CallThresholds thresholds(ctx);
+  const ZoneThresholds& zone = thresholds.get();
   const int64_t length = file->Length();
 
   for (;;) {

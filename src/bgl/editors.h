@@ -5,10 +5,12 @@
 #ifndef ZONEWIPE_BGL_EDITORS_H_
 #define ZONEWIPE_BGL_EDITORS_H_
 
+#include <optional>
 #include <string>
 
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
+#include "geo/zone.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {
@@ -18,6 +20,26 @@ struct EditorContext {
   const ZoneEntry& zone;
   const LatitudeBands& bands;
   float& fileDeletedCount;
+  // The entry's zone test, built once per entry by the caller; when null,
+  // each editor call builds its own.
+  const ZoneThresholds* thresholds = nullptr;
+};
+
+// The zone test of an editor call: the context's, or one built for it.
+class CallThresholds {
+ public:
+  explicit CallThresholds(const EditorContext& ctx) {
+    if (ctx.thresholds) {
+      thresholds_ = ctx.thresholds;
+    } else {
+      thresholds_ = &own_.emplace(ctx.zone);
+    }
+  }
+  const ZoneThresholds& get() const { return *thresholds_; }
+
+ private:
+  std::optional<ZoneThresholds> own_;
+  const ZoneThresholds* thresholds_;
 };
 
 void EditComSection(EditorContext& ctx, const std::string& name);

@@ -31,7 +31,8 @@ void EditMarkerSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   const int32_t pointer = ReadSectionPointer(*file, kMarkerSectionOffset);
   if (pointer <= 0) return;
-  const ZoneThresholds zone(ctx.zone);
+  const CallThresholds thresholds(ctx);
+  const ZoneThresholds& zone = thresholds.get();
   const int64_t length = file->Length();
 
   int64_t p = pointer;

@@ -29,7 +29,8 @@ void EditNdbSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   const int32_t pointer = ReadSectionPointer(*file, kNdbSectionOffset);
   if (pointer <= 0) return;
-  const ZoneThresholds zone(ctx.zone);
+  const CallThresholds thresholds(ctx);
+  const ZoneThresholds& zone = thresholds.get();
 
   // Every step moves forward and bytes past the end read as zero, so a walk
   // that runs off the end meets two zero bytes and stops.

@@ -57,7 +57,8 @@ void EditSceneSection(EditorContext& ctx, const std::string& name) {
   bool whole = file->Get(kSceneSectionOffset, pointer, sizeof pointer);
   int64_t p = Int32At(pointer);
   if (p == 0) return;
-  const ZoneThresholds zone(ctx.zone);
+  const CallThresholds thresholds(ctx);
+  const ZoneThresholds& zone = thresholds.get();
 
   while (whole) {
     uint8_t kind = 0;

@@ -102,7 +102,8 @@ void EditTexSection(EditorContext& ctx, const std::string& name, int level) {
       ReadSectionPointer(*file, kTexSection1Offset + 4 * (level - 1));
   if (sectionStart <= 0) return;
   const int64_t length = file->Length();
-  const ZoneThresholds zone(ctx.zone);
+  const CallThresholds thresholds(ctx);
+  const ZoneThresholds& zone = thresholds.get();
 
   // The row directory: 7-byte entries, the one of kind 0 the last. Positions
   // are 64-bit: the section start plus a run offset can pass 2^31.

@@ -38,7 +38,8 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
   std::unique_ptr<SceneryFile> file = ctx.opener.Open(name);
   const int32_t pointer = ReadSectionPointer(*file, kVorIlsSectionOffset);
   if (pointer <= 0) return;
-  const ZoneThresholds zone(ctx.zone);
+  const CallThresholds thresholds(ctx);
+  const ZoneThresholds& zone = thresholds.get();
   const bool vorWanted = FlagSet(ctx.zone.vor);
   const bool ilsWanted = FlagSet(ctx.zone.ils);
   const int64_t length = file->Length();

@@ -39,6 +39,7 @@ void RunEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editor
   console.EndLine();
   const std::vector<std::string> names =
       platform.disk.Search(state.sceneryDir, state.zoneEntry.filePattern + ".BGL");
+  editors.BeginEntry(state.zoneEntry);
   for (const std::string& name : names) {
     console.PrintForeign(name, IsValidUtf8(name), 12);
     console.Print(" - ");

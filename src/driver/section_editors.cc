@@ -4,20 +4,37 @@
 
 namespace zw {
 
-#define ZW_EDITOR_CONTEXT \
-  EditorContext ctx{opener_, state_.zoneEntry, state_.bands, state_.fileDeletedCount}
+void BglSectionEditors::BeginEntry(const ZoneEntry& zone) { thresholds_.emplace(zone); }
 
-void BglSectionEditors::Com(const std::string& name) { ZW_EDITOR_CONTEXT; EditComSection(ctx, name); }
-void BglSectionEditors::Scene(const std::string& name) { ZW_EDITOR_CONTEXT; EditSceneSection(ctx, name); }
-void BglSectionEditors::Ndb(const std::string& name) { ZW_EDITOR_CONTEXT; EditNdbSection(ctx, name); }
-void BglSectionEditors::Marker(const std::string& name) { ZW_EDITOR_CONTEXT; EditMarkerSection(ctx, name); }
-void BglSectionEditors::VorIls(const std::string& name) { ZW_EDITOR_CONTEXT; EditVorIlsSection(ctx, name); }
-void BglSectionEditors::Tex(const std::string& name, int level) {
-  ZW_EDITOR_CONTEXT;
-  EditTexSection(ctx, name, level);
+EditorContext BglSectionEditors::Context() {
+  return EditorContext{opener_, state_.zoneEntry, state_.bands, state_.fileDeletedCount,
+                       thresholds_ ? &*thresholds_ : nullptr};
 }
 
-#undef ZW_EDITOR_CONTEXT
+void BglSectionEditors::Com(const std::string& name) {
+  EditorContext ctx = Context();
+  EditComSection(ctx, name);
+}
+void BglSectionEditors::Scene(const std::string& name) {
+  EditorContext ctx = Context();
+  EditSceneSection(ctx, name);
+}
+void BglSectionEditors::Ndb(const std::string& name) {
+  EditorContext ctx = Context();
+  EditNdbSection(ctx, name);
+}
+void BglSectionEditors::Marker(const std::string& name) {
+  EditorContext ctx = Context();
+  EditMarkerSection(ctx, name);
+}
+void BglSectionEditors::VorIls(const std::string& name) {
+  EditorContext ctx = Context();
+  EditVorIlsSection(ctx, name);
+}
+void BglSectionEditors::Tex(const std::string& name, int level) {
+  EditorContext ctx = Context();
+  EditTexSection(ctx, name, level);
+}
 
 void CallEditors(const ZoneEntry& zone, SectionEditors& editors, const std::string& name) {
   if (FlagSet(zone.com)) editors.Com(name);

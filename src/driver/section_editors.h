@@ -3,7 +3,10 @@
 #ifndef ZONEWIPE_DRIVER_SECTION_EDITORS_H_
 #define ZONEWIPE_DRIVER_SECTION_EDITORS_H_
 
+#include <optional>
 #include <string>
+
+#include "bgl/editors.h"
 
 #include "bgl/scenery_file.h"
 #include "driver/program_state.h"
@@ -13,6 +16,9 @@ namespace zw {
 class SectionEditors {
  public:
   virtual ~SectionEditors() = default;
+  // Called once an entry is accepted and its corners ordered, before its
+  // first file.
+  virtual void BeginEntry(const ZoneEntry& /*zone*/) {}
   virtual void Com(const std::string& name) = 0;
   virtual void Scene(const std::string& name) = 0;
   virtual void Ndb(const std::string& name) = 0;
@@ -27,6 +33,7 @@ class BglSectionEditors : public SectionEditors {
  public:
   BglSectionEditors(SceneryOpener& opener, ProgramState& state)
       : opener_(opener), state_(state) {}
+  void BeginEntry(const ZoneEntry& zone) override;
   void Com(const std::string& name) override;
   void Scene(const std::string& name) override;
   void Ndb(const std::string& name) override;
@@ -35,8 +42,12 @@ class BglSectionEditors : public SectionEditors {
   void Tex(const std::string& name, int level) override;
 
  private:
+  EditorContext Context();
+
   SceneryOpener& opener_;
   ProgramState& state_;
+  // The current entry's zone test, built once for all its files.
+  std::optional<ZoneThresholds> thresholds_;
 };
 
 // Calls the editors the entry's kinds ask for, in the fixed order COM, SCE,

@@ -1,7 +1,6 @@
 #include "geo/zone.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "geo/coordinates.h"
@@ -107,42 +106,11 @@ bool OutsideByLatitude(const ZoneEntry& zone, float latitude) {
   return lower >= zone.range;  // false when either is NaN
 }
 
-// The thresholds of the zone entry met last: every editor call on every file
-// builds them for the same entry.
-struct ThresholdCache {
-  float lat1, lon1, lat2, lon2, range;
-  bool isRectangle;
-  int64_t latLow, latHigh, lonLow, lonHigh;
-  bool valid = false;
-
-  bool Matches(const ZoneEntry& zone) const {
-    // Bitwise, so that NaN corners match as well.
-    return valid && isRectangle == zone.isRectangle &&
-           std::memcmp(&lat1, &zone.lat1, sizeof lat1) == 0 &&
-           std::memcmp(&lon1, &zone.lon1, sizeof lon1) == 0 &&
-           std::memcmp(&lat2, &zone.lat2, sizeof lat2) == 0 &&
-           std::memcmp(&lon2, &zone.lon2, sizeof lon2) == 0 &&
-           std::memcmp(&range, &zone.range, sizeof range) == 0;
-  }
-};
-
-thread_local ThresholdCache lastThresholds;
-
 }  // namespace
 
 ZoneThresholds::ZoneThresholds(const ZoneEntry& zone)
     : zone_(zone), rectangle_(zone.isRectangle) {
-  ThresholdCache& cache = lastThresholds;
-  if (cache.Matches(zone)) {
-    latLow_ = cache.latLow;
-    latHigh_ = cache.latHigh;
-    lonLow_ = cache.lonLow;
-    lonHigh_ = cache.lonHigh;
-  } else {
-    Find(zone);
-    cache = ThresholdCache{zone.lat1,  zone.lon1, zone.lat2, zone.lon2, zone.range,
-                           rectangle_, latLow_,   latHigh_,  lonLow_,   lonHigh_, true};
-  }
+  Find(zone);
   Interval(latLow_, latHigh_, latBase_, latSpan_);
   Interval(lonLow_, lonHigh_, lonBase_, lonSpan_);
 }

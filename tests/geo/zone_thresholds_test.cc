@@ -198,8 +198,7 @@ TEST(ZoneThresholdsTest, LatitudeMayHoldOnlyRulesOutWhatIsOutside) {
   }
 }
 
-// The thresholds of the entry met last are kept: a changed entry must not
-// get them.
+// Thresholds follow the corners and range of the entry they are built for.
 TEST(ZoneThresholdsTest, AChangedEntryGetsItsOwnThresholds) {
   ZoneEntry zone = Rectangle(10, 10, 11, 11);
   const int32_t v = 10 * 55565 + 30000, w = 10 * 46603 + 30000;  // about 10.5, 10.6
