@@ -120,6 +120,14 @@ void EditTexSection(EditorContext& ctx, const std::string& name, int level) {
     // zone at every longitude (or has no place) has no cell to test.
     const std::optional<double> rowLatitude = TexRowLatitude(ctx.bands, row, s);
     const bool rowMayHold = rowLatitude && zone.LatitudeMayHold(*rowLatitude);
+    if (!rowMayHold) {
+      // The walk of such a row would test and change nothing: its only
+      // effect is the failure of a first read before the start of the file
+      // (later records only lie further on). Skipping it keeps a directory
+      // whose rows all share one long run from costing rows x run length.
+      if (q < 0) file->ReadByte(q);  // throws
+      continue;
+    }
 
     // The row's run of cell and run records.
     for (;;) {
@@ -127,8 +135,7 @@ void EditTexSection(EditorContext& ctx, const std::string& name, int level) {
       file->Get(q, record, sizeof record);  // throws for a negative offset
       const int16_t first = Int16At(record + 1);
       if (record[0] == kCellRecord) {
-        if (rowMayHold)
-          EditTexCell(*file, ctx.zone, ctx.bands, first, row, s, q + 1,
+        EditTexCell(*file, ctx.zone, ctx.bands, first, row, s, q + 1,
                       ctx.fileDeletedCount);
         q += kCellRecordSize;
       } else if (record[0] == kRunRecord) {

@@ -319,6 +319,18 @@ TEST(TexEditor, RunOffsetBeforeTheFileStartIsAFileError) {
   EXPECT_EQ(h.File(), f.bytes());
 }
 
+TEST(TexEditor, RunOffsetBeforeTheFileStartFailsAlsoForARowOutsideTheZone) {
+  // The runs of rows that cannot reach the zone are not walked, but their
+  // first read still fails as the walk's would.
+  Harness h;
+  h.zone = gridfx::Rectangle(40, 0, 50, 10);  // far north of row 0
+  Image f = TexFile(kS);
+  Entry(f, 128, 0, 0, -129);
+  h.Load(f);
+  EXPECT_THROW(EditTexSection(h.ctx, gridfx::kFileName, 1), PlatformError);
+  EXPECT_EQ(h.File(), f.bytes());
+}
+
 // Six grids, one per level, each a single cell at row 0, column 0.
 Image SixGrids(int32_t level4Pointer) {
   Image f(400);
