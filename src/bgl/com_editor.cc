@@ -24,9 +24,6 @@ constexpr size_t kLatitudeAt = 2;   // record byte 3
 constexpr size_t kLongitudeAt = 5;  // record byte 6
 constexpr size_t kLengthAt = 9;     // record byte 10
 
-int16_t Int16At(const uint8_t* b) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-}
 
 }  // namespace
 

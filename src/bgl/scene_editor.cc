@@ -26,16 +26,7 @@ constexpr size_t kLatitudeAt = 0;   // record byte 1
 constexpr size_t kLongitudeAt = 4;  // record byte 5
 constexpr size_t kLengthAt = 9;     // record byte 10
 
-int16_t Int16At(const uint8_t* b) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-}
 
-int32_t Int32At(const uint8_t* b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) |
-                              (static_cast<uint32_t>(b[1]) << 8) |
-                              (static_cast<uint32_t>(b[2]) << 16) |
-                              (static_cast<uint32_t>(b[3]) << 24));
-}
 
 // value / 2^shift rounded to the nearest integer, exact halves to even.
 int32_t DivideRoundHalfEven(int32_t value, int shift) {

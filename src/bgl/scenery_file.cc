@@ -11,16 +11,13 @@ namespace zw {
 int16_t SceneryFile::ReadInt16(int64_t offset) {
   uint8_t b[2];
   Get(offset, b, 2);
-  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+  return Int16At(b);
 }
 
 int32_t SceneryFile::ReadInt32(int64_t offset) {
   uint8_t b[4];
   Get(offset, b, 4);
-  uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-               (static_cast<uint32_t>(b[2]) << 16) |
-               (static_cast<uint32_t>(b[3]) << 24);
-  return static_cast<int32_t>(v);
+  return Int32At(b);
 }
 
 int32_t ReadSectionPointer(SceneryFile& file, int64_t offset) {

@@ -128,6 +128,16 @@ class MemorySceneryOpener : public SceneryOpener {
 // short file read as zero).
 int32_t ReadSectionPointer(SceneryFile& file, int64_t offset);
 
+// Little-endian, two's complement, from a record's bytes.
+inline int16_t Int16At(const uint8_t* b) {
+  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+}
+inline int32_t Int32At(const uint8_t* b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                              (static_cast<uint32_t>(b[2]) << 16) |
+                              (static_cast<uint32_t>(b[3]) << 24));
+}
+
 // Three bytes, little-endian, two's complement.
 inline int32_t DecodePosition24(const uint8_t* b) {
   int32_t v = b[0] | (b[1] << 8) | (b[2] << 16);

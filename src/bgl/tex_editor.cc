@@ -20,16 +20,7 @@ constexpr uint8_t kRunRecord = 5;
 constexpr int64_t kCellRecordSize = 10;
 constexpr int64_t kDirectoryEntrySize = 7;
 
-int16_t Int16At(const uint8_t* b) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-}
 
-int32_t Int32At(const uint8_t* b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) |
-                              (static_cast<uint32_t>(b[1]) << 8) |
-                              (static_cast<uint32_t>(b[2]) << 16) |
-                              (static_cast<uint32_t>(b[3]) << 24));
-}
 
 }  // namespace
 
