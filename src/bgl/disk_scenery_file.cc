@@ -14,7 +14,7 @@ namespace zw {
 // Window buffers of kMaxWindow bytes, handed from one open file to the next
 // so that opening a file allocates nothing large.
 struct DiskSceneryOpener::BufferPool {
-  static constexpr size_t kMaxWindow = size_t{1} << 18;
+  static constexpr size_t kMaxWindow = size_t{1} << 16;
 
   std::unique_ptr<uint8_t[]> Take() {
     if (free.empty()) return std::make_unique<uint8_t[]>(kMaxWindow);
@@ -39,8 +39,10 @@ using BufferPool = DiskSceneryOpener::BufferPool;
 // directory and the runs). A window fetched to go on where the walk left off
 // is twice as large as the one before, from a small first one (the header)
 // up to kMaxWindow, so a small file costs little more than its sections and
-// a large one a system call per 256 KiB. Writes go straight to the file and
-// into the windows.
+// a large one a system call per 64 KiB. Writes go straight to the file and
+// into the windows. Both windows stay in the core's second-level cache: with
+// windows of 256 KiB a large file was edited about a fifth slower, the copy
+// out of the page cache and the walk over it evicting each other.
 class CachedSceneryFile final : public SceneryFile {
  public:
   CachedSceneryFile(std::unique_ptr<BinaryFile> file, std::string path,
