@@ -1,5 +1,6 @@
 #include "geo/zone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,13 +107,93 @@ bool OutsideByLatitude(const ZoneEntry& zone, float latitude) {
   return lower >= zone.range;  // false when either is NaN
 }
 
+
+// The longitude pre-test of a circle. For an object whose latitude in
+// radians a differs from the centre's b by t = |b - a| >= kNear, ZoneDistance
+// computes (step by step, Mercator latitude difference dPsi, course c)
+//   X = dLon / (dPsi * 180) * pi,  c = fl32(atan X),  D = fl32(b - a) / cos c
+// and returns about D * 60 * 57.295778. Bounds, for latitudes up to
+// kMaxLatitude north and south and functions of the maths library within a
+// few units in the last place:
+// - dPsi: the Mercator latitude ln tan(x/2 + 0.7853981635) has the slope
+//   1/cos(x + 2e-10), so the exact difference is at most t / cos M, with M
+//   the largest |latitude| in radians of the band and the centre (plus the
+//   2e-10); tan and log of arguments below kMaxLatitude add less than
+//   kPsiError to the computed difference.
+// - so |X| >= |dLon| (pi/180) / (t / cos M + kPsiError), up to 1e-15.
+// - |cos c| <= 1 / |X| + 1e-7: the exact cos(atan X) is 1 / sqrt(1 + X^2),
+//   and c differs from atan X by at most half a unit of a single near pi/2
+//   (6e-8), by which cos changes at most as much.
+// - D >= t (1 - 2^-24) / (1/|X| + 1e-7), which grows with t: at t = kNear it
+//   is at least G kNear (1 - 2^-24) / (kNear / cos M + kPsiError + 1e-7 G),
+//   G = |dLon| pi/180.
+// That bound at or above range (1 + 1e-3) / (60 * 57.295778), the 1e-3 more
+// than covering the roundings after D, puts the object outside; solved for
+// |dLon| it gives the bound below. Objects within kNear of the centre's
+// latitude (among them those at the same latitude) and all zones near the
+// poles keep the full test.
+constexpr double kNear = 1e-6;               // radians of latitude
+constexpr double kMaxLatitude = 1.3962634;   // 80 degrees, in radians
+constexpr double kPsiError = 1e-13;
+
+// The least |dLon| in degrees (as ZoneDistance computes it, a single) of an
+// object outside the circle whose latitude in radians differs from the
+// centre's by kNear or more and lies in [aLow, aHigh]; false when there is
+// no useful bound.
+bool LongitudeBound(const ZoneEntry& zone, float aLow, float aHigh, double& bound) {
+  if (!std::isfinite(zone.lat1) || !std::isfinite(zone.lon1) || !std::isfinite(zone.range) ||
+      !(zone.range > 0))
+    return false;
+  const double b = LatitudeRadians(zone.lat1);
+  const double m = std::max({std::fabs(static_cast<double>(aLow)),
+                             std::fabs(static_cast<double>(aHigh)), std::fabs(b)}) +
+                   1e-9;
+  if (!(m <= kMaxLatitude)) return false;
+  const double secant = 1 / std::cos(m) * (1 + 1e-12);
+  const double least = zone.range * (1 + 1e-3) / (60 * kDegreesPerRadian);
+  const double near = kNear * (1 - 1e-12);
+  const double denominator = (1 - 0x1p-24) * near - 1e-7 * least;
+  if (!(denominator > 0)) return false;
+  const double g = least * (near * secant + kPsiError) / denominator * (1 + 1e-12);
+  bound = g / (kPi / 180) * (1 + 1e-12);
+  return bound < 360;  // a difference of longitudes can hardly exceed 360
+}
+
 }  // namespace
 
 ZoneThresholds::ZoneThresholds(const ZoneEntry& zone)
     : zone_(zone), rectangle_(zone.isRectangle) {
   Find(zone);
+  if (!rectangle_) FindLongitudes(zone);
   Interval(latLow_, latHigh_, latBase_, latSpan_);
   Interval(lonLow_, lonHigh_, lonBase_, lonSpan_);
+  Interval(nearLow_, nearHigh_, nearBase_, nearSpan_);
+}
+
+void ZoneThresholds::FindLongitudes(const ZoneEntry& zone) {
+  // Without a bound every longitude gets the full test.
+  lonLow_ = kMinValue;
+  lonHigh_ = kMaxValue;
+  if (latLow_ > latHigh_) return;
+  auto radians = [](int64_t v) {
+    return LatitudeRadians(static_cast<float>(LatitudeToDegrees(Value(v))));
+  };
+  double bound;
+  if (!LongitudeBound(zone, radians(latLow_), radians(latHigh_), bound)) return;
+  // The object latitude in radians and the difference of longitudes
+  // (centre minus object, a single as ZoneDistance has it) are monotonic in
+  // the values: each border is found by bisection.
+  const double b = LatitudeRadians(zone.lat1);
+  nearLow_ = FirstTrue(kMinValue, kMaxValue,
+                       [&](int64_t v) { return radians(v) - b > -kNear; });
+  nearHigh_ = FirstTrue(kMinValue, kMaxValue,
+                        [&](int64_t v) { return radians(v) - b >= kNear; }) - 1;
+  auto dLon = [&](int64_t w) {
+    return zone.lon1 - static_cast<float>(LongitudeToDegrees(Value(w)));
+  };
+  lonLow_ = FirstTrue(kMinValue, kMaxValue, [&](int64_t w) { return dLon(w) < bound; });
+  lonHigh_ = FirstTrue(kMinValue, kMaxValue,
+                       [&](int64_t w) { return !(dLon(w) > -bound); }) - 1;
 }
 
 void ZoneThresholds::Find(const ZoneEntry& zone) {

@@ -24,7 +24,9 @@ float ZoneDistance(float objectLatitude, float objectLongitude,
 // ZoneContains(zone, LatitudeToDegrees(v), LongitudeToDegrees(w)), but a
 // rectangle is tested by integer comparisons against the smallest and largest
 // values inside each border, and a centre-and-range zone first by a band of
-// latitude values outside which no object can be inside the zone.
+// latitude values outside which no object can be inside the zone, then by an
+// interval of longitude values outside which no object is inside unless its
+// latitude lies right next to the centre's.
 class ZoneThresholds {
  public:
   explicit ZoneThresholds(const ZoneEntry& zone);
@@ -33,21 +35,27 @@ class ZoneThresholds {
     // One branch for "outside the band", which almost every object is: the
     // side it lies on is as good as random.
     if (!Within(latitudeValue, latBase_, latSpan_)) return false;
-    if (rectangle_) return Within(longitudeValue, lonBase_, lonSpan_);
-    return ContainsInBand(latitudeValue, longitudeValue);
+    if (Within(longitudeValue, lonBase_, lonSpan_))
+      return rectangle_ || ContainsInBand(latitudeValue, longitudeValue);
+    return Within(latitudeValue, nearBase_, nearSpan_) &&
+           ContainsInBand(latitudeValue, longitudeValue);
   }
 
   // False only when ZoneContains(zone, latitude, x) is false for every x.
   bool LatitudeMayHold(double latitude) const;
 
   // The latitude values [latLow, latHigh] that Contains tests further (a
-  // rectangle: exactly those inside its latitude borders), and for a
-  // rectangle the longitude values [lonLow, lonHigh] inside its borders.
-  // An empty interval has low > high.
+  // rectangle: exactly those inside its latitude borders); the longitude
+  // values [lonLow, lonHigh] inside a rectangle's borders, or those that a
+  // circle tests by its distance at every latitude; and the latitude values
+  // [nearLow, nearHigh] that a circle tests by its distance at every
+  // longitude (none for a rectangle). An empty interval has low > high.
   int64_t latLow() const { return latLow_; }
   int64_t latHigh() const { return latHigh_; }
   int64_t lonLow() const { return lonLow_; }
   int64_t lonHigh() const { return lonHigh_; }
+  int64_t nearLow() const { return nearLow_; }
+  int64_t nearHigh() const { return nearHigh_; }
 
  private:
   // low <= v <= high as one unsigned comparison: base = low and span =
@@ -61,13 +69,14 @@ class ZoneThresholds {
     span = low <= high ? static_cast<uint64_t>(high - low) : 0;
   }
   void Find(const ZoneEntry& zone);
+  void FindLongitudes(const ZoneEntry& zone);
   bool ContainsInBand(int32_t latitudeValue, int32_t longitudeValue) const;
 
   const ZoneEntry& zone_;
   bool rectangle_;
-  int64_t latLow_, latHigh_, lonLow_ = 0, lonHigh_ = -1;
-  int64_t latBase_, lonBase_;
-  uint64_t latSpan_, lonSpan_;
+  int64_t latLow_, latHigh_, lonLow_ = 0, lonHigh_ = -1, nearLow_ = 0, nearHigh_ = -1;
+  int64_t latBase_, lonBase_, nearBase_;
+  uint64_t latSpan_, lonSpan_, nearSpan_;
 };
 
 }  // namespace zw

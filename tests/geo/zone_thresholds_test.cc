@@ -1,6 +1,7 @@
 // ZoneThresholds must give exactly the answer of ZoneContains on the
 // converted position, for every value: checked value by value around every
 // threshold and on millions of random positions.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -123,9 +124,11 @@ TEST(ZoneThresholdsTest, ContainsAgreesWithZoneContainsOnRandomPositions) {
                                  std::llround(zone.lat2 * 55565.277778)};
     std::vector<int64_t> lons = {std::llround(zone.lon1 * 46603.377778),
                                  std::llround(zone.lon2 * 46603.377778)};
-    if (zone.isRectangle) {
-      lons.push_back(t.lonLow());
-      lons.push_back(t.lonHigh());
+    lons.push_back(t.lonLow());
+    lons.push_back(t.lonHigh());
+    if (!zone.isRectangle) {
+      lats.push_back(t.nearLow());
+      lats.push_back(t.nearHigh());
     }
     for (int i = 0; i < 120000; ++i) {
       const uint64_t r = random();
@@ -174,6 +177,69 @@ TEST(ZoneThresholdsTest, CircleBandNeverLosesAnObject) {
       EXPECT_GT(acrossBorder, 0) << "the band's edges lie next to objects inside";
     }
   }
+}
+
+// The longitude interval of a circle: outside it only the latitudes next to
+// the centre's get the distance. Checked value by value across its edges and
+// on millions of random positions around it, for centres at the equator and
+// next to the latitude where the interval is given up, short and long ranges.
+TEST(ZoneThresholdsTest, CircleLongitudeIntervalNeverLosesAnObject) {
+  std::vector<ZoneEntry> zones = {
+      Circle(50, 1, 25),  Circle(0, 0, 25),        Circle(1e-7f, 3, 2),
+      Circle(-0.004f, -179.5f, 40), Circle(79.5f, 20, 30), Circle(-79.9f, 0, 5),
+      Circle(70, 170, 600), Circle(30, -60, 3000),  Circle(LatitudeAt(2778264), 0, 0.001f),
+  };
+  std::mt19937_64 random(13);
+  std::uniform_real_distribution<float> lat(-80, 80), lon(-180, 180), range(0.001f, 200);
+  for (int i = 0; i < 20; ++i) zones.push_back(Circle(lat(random), lon(random), range(random)));
+  long inside = 0, active = 0;
+  for (const ZoneEntry& zone : zones) {
+    const ZoneThresholds t(zone);
+    ASSERT_LE(t.latLow(), t.latHigh()) << zone.lat1 << " " << zone.range;
+    if (t.lonLow() == std::numeric_limits<int32_t>::min()) continue;  // no interval
+    ++active;
+    ASSERT_LE(t.nearLow(), t.nearHigh());
+    // Latitudes: the band's and the near rows' edges, the centre's, random.
+    std::vector<int64_t> lats = {t.latLow(), t.latHigh(), t.nearLow() - 1, t.nearLow(),
+                                 t.nearHigh(), t.nearHigh() + 1,
+                                 std::llround(zone.lat1 * 55565.277778)};
+    std::uniform_int_distribution<int64_t> band(t.latLow(), t.latHigh());
+    for (int i = 0; i < 40; ++i) lats.push_back(band(random));
+    for (int64_t v : lats) {
+      for (int64_t edge : {t.lonLow(), t.lonHigh()}) {
+        for (int64_t w = edge - 300; w <= edge + 300; ++w) {
+          const bool plain = Plain(zone, Clamp(v), Clamp(w));
+          inside += plain;
+          ASSERT_EQ(t.Contains(Clamp(v), Clamp(w)), plain)
+              << zone.lat1 << " " << zone.lon1 << " " << zone.range << " at " << v << "," << w;
+        }
+      }
+    }
+    const int64_t width = t.lonHigh() - t.lonLow();
+    std::uniform_int_distribution<int64_t> lons(t.lonLow() - width, t.lonHigh() + width);
+    for (int i = 0; i < 150000; ++i) {
+      const int64_t v = random() % 4 ? band(random) : t.nearLow() - 3 + random() % 7;
+      const int64_t w = lons(random);
+      const bool plain = Plain(zone, Clamp(v), Clamp(w));
+      inside += plain;
+      ASSERT_EQ(t.Contains(Clamp(v), Clamp(w)), plain)
+          << zone.lat1 << " " << zone.lon1 << " " << zone.range << " at " << v << "," << w;
+    }
+  }
+  EXPECT_GE(active, 25);
+  EXPECT_GT(inside, 1000000);
+}
+
+// The interval is close to the circle: for the benchmark circle of 25 nm at
+// 50N it is the circle's width in longitude, 2 x 25/60/cos 50 degrees, and
+// about 1 percent.
+TEST(ZoneThresholdsTest, CircleLongitudeIntervalIsTight) {
+  const ZoneThresholds t(Circle(50, 1, 25));
+  const double width = LongitudeToDegrees(Clamp(t.lonHigh() - t.lonLow()));
+  const double circle = 2 * 25.0 / 60 / std::cos(50 * 3.14159265358979 / 180);
+  EXPECT_GT(width, circle);
+  EXPECT_LT(width, circle * 1.02);
+  EXPECT_LT(t.nearHigh() - t.nearLow(), 10);
 }
 
 TEST(ZoneThresholdsTest, LatitudeMayHoldOnlyRulesOutWhatIsOutside) {
