@@ -29,15 +29,17 @@ class SceneryFile {
   // Read, with the bytes of the current view served in line: the walks make
   // several small reads per record, and most of them land in the view.
   bool Get(int64_t offset, uint8_t* out, size_t n) {
-    if (offset >= viewBegin_ && offset < viewEnd_ &&
-        static_cast<int64_t>(n) <= viewEnd_ - offset) {
-      std::memcpy(out, view_ + (offset - viewBegin_), n);
+    const uint64_t i = static_cast<uint64_t>(offset - viewBegin_);
+    if (i < viewSize_ && n <= viewSize_ - i) {
+      std::memcpy(out, view_ + i, n);
       return true;
     }
     return Read(offset, out, n);
   }
   uint8_t ReadByte(int64_t offset) {
-    if (offset >= viewBegin_ && offset < viewEnd_) return view_[offset - viewBegin_];
+    // An offset below the view wraps round to a large index.
+    const uint64_t i = static_cast<uint64_t>(offset - viewBegin_);
+    if (i < viewSize_) return view_[i];
     uint8_t b = 0;
     Read(offset, &b, 1);
     return b;
@@ -50,9 +52,8 @@ class SceneryFile {
   // `whole` to false when the read was short.
   const uint8_t* Fetch(int64_t offset, size_t n, uint8_t* buffer, bool& whole) {
     whole = true;
-    if (offset >= viewBegin_ && offset < viewEnd_ &&
-        static_cast<int64_t>(n) <= viewEnd_ - offset)
-      return view_ + (offset - viewBegin_);
+    const uint64_t i = static_cast<uint64_t>(offset - viewBegin_);
+    if (i < viewSize_ && n <= viewSize_ - i) return view_ + i;
     whole = Read(offset, buffer, n);
     return buffer;
   }
@@ -69,14 +70,14 @@ class SceneryFile {
   void SetView(const uint8_t* data, int64_t begin, int64_t end) {
     view_ = data;
     viewBegin_ = begin;
-    viewEnd_ = end;
+    viewSize_ = static_cast<uint64_t>(end - begin);
   }
   void ClearView() { SetView(nullptr, 0, 0); }
 
  private:
   const uint8_t* view_ = nullptr;
   int64_t viewBegin_ = 0;
-  int64_t viewEnd_ = 0;
+  uint64_t viewSize_ = 0;
 };
 
 // Opens scenery files by their bare names (the directory is the opener's).
