@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "bgl/editors.h"
-#include "bgl/position_record.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
 #include "geo/zone.h"
@@ -24,6 +23,7 @@ constexpr size_t kComBlockSize = 35;
 constexpr size_t kLatitudeAt = 2;   // record byte 3
 constexpr size_t kLongitudeAt = 5;  // record byte 6
 constexpr size_t kLengthAt = 9;     // record byte 10
+
 
 }  // namespace
 
@@ -54,10 +54,14 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
       case kComFrequency: {
         uint8_t block[kComBlockSize];
         const uint8_t* bytes = file->Fetch(p + 1, kComBlockSize, block);
-        // The length as read: the disable does not touch it.
         const int16_t recordLength = Int16At(bytes + kLengthAt);
-        DisableIfInside(*file, zone, p + 1, bytes, kComBlockSize, {kLatitudeAt, kLongitudeAt},
-                        ctx.fileDeletedCount);
+        if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                          DecodePosition24(bytes + kLongitudeAt))) {
+          std::memmove(block, bytes, kComBlockSize);
+          std::memset(block + kLatitudeAt, 0, 6);
+          ctx.fileDeletedCount += 1;
+          file->Write(p + 1, block, kComBlockSize);
+        }
         // 0 ends the section; a negative length would send the walk back.
         if (recordLength <= 0) return;
         p += recordLength;

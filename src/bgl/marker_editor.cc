@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "bgl/editors.h"
-#include "bgl/position_record.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
 #include "geo/zone.h"
@@ -42,8 +41,13 @@ void EditMarkerSection(EditorContext& ctx, const std::string& name) {
     if (IsMarker(kind)) {
       std::array<uint8_t, kBodySize> body;
       const uint8_t* bytes = file->Fetch(p + 1, kBodySize, body.data());
-      DisableIfInside(*file, zone, p + 1, bytes, kBodySize, {kLatitudeAt, kLongitudeAt},
-                      ctx.fileDeletedCount);
+      if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                        DecodePosition24(bytes + kLongitudeAt))) {
+        ctx.fileDeletedCount += 1;
+        std::memmove(body.data(), bytes, kBodySize);
+        for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
+        file->Write(p + 1, body.data(), body.size());
+      }
       p += 1 + kBodySize;
     } else if (kind == 1) {
       return;  // end of the section

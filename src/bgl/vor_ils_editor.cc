@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "bgl/editors.h"
-#include "bgl/position_record.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
 #include "geo/zone.h"
@@ -30,6 +29,8 @@ constexpr size_t kLatitudeAt = 4;          // record bytes 5 to 7
 constexpr size_t kLongitudeAt = 7;         // record bytes 8 to 10
 constexpr size_t kSecondLatitudeAt = 43;   // record bytes 44 to 46
 constexpr size_t kSecondLongitudeAt = 46;  // record bytes 47 to 49
+
+void ZeroField(uint8_t* field) { field[0] = field[1] = field[2] = 0; }
 
 }  // namespace
 
@@ -60,14 +61,19 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
       const size_t bodySize = ils ? kIlsBodySize : kVorBodySize;
       std::array<uint8_t, kIlsBodySize> body;
       const uint8_t* bytes = file->Fetch(p + 1, bodySize, body.data());
-      if (ils && ilsWanted) {
-        // The second position is zeroed with the first, never tested.
-        DisableIfInside(*file, zone, p + 1, bytes, bodySize,
-                        {kLatitudeAt, kLongitudeAt, kSecondLatitudeAt, kSecondLongitudeAt},
-                        ctx.fileDeletedCount);
-      } else if (!ils && vorWanted) {
-        DisableIfInside(*file, zone, p + 1, bytes, bodySize, {kLatitudeAt, kLongitudeAt},
-                        ctx.fileDeletedCount);
+      const bool wanted = ils ? ilsWanted : vorWanted;
+      if (wanted && zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                                  DecodePosition24(bytes + kLongitudeAt))) {
+        ctx.fileDeletedCount += 1;
+        std::memmove(body.data(), bytes, bodySize);
+        ZeroField(&body[kLatitudeAt]);
+        ZeroField(&body[kLongitudeAt]);
+        if (ils) {
+          // The second position is zeroed with the first, never tested.
+          ZeroField(&body[kSecondLatitudeAt]);
+          ZeroField(&body[kSecondLongitudeAt]);
+        }
+        file->Write(p + 1, body.data(), bodySize);
       }
       p += 1 + bodySize;
     } else {
