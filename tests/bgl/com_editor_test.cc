@@ -174,14 +174,7 @@ std::vector<EditCase> Cases() {
 class ComEditorCase : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(ComEditorCase, EditsExactlyTheExpectedBytes) {
-  const EditCase& c = GetParam();
-  Harness h;
-  h.zone = c.zone;
-  h.Load(c.before);
-  EditComSection(h.ctx, gridfx::kFileName);
-  EXPECT_EQ(h.File(), c.after);
-  EXPECT_EQ(h.count, c.count);
-  EXPECT_EQ(h.opener.opens, 1);
+  gridfx::ExpectEdit(GetParam(), [](EditorContext& ctx) { EditComSection(ctx, gridfx::kFileName); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, ComEditorCase, ::testing::ValuesIn(Cases()),

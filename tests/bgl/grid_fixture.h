@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bgl/editors.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
@@ -109,6 +111,19 @@ struct EditCase {
 
 // Failure messages name the case instead of dumping its bytes.
 inline void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs `edit` once on the case's file with the case's zone, and checks the
+// bytes, the count and that the file was opened exactly once.
+template <typename Edit>
+void ExpectEdit(const EditCase& c, Edit edit) {
+  Harness h;
+  h.zone = c.zone;
+  h.Load(c.before);
+  edit(h.ctx);
+  EXPECT_EQ(h.File(), c.after);
+  EXPECT_EQ(h.count, c.count);
+  EXPECT_EQ(h.opener.opens, 1);
+}
 
 }  // namespace zw::gridfx
 

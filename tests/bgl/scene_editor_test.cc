@@ -197,14 +197,7 @@ std::vector<EditCase> Cases() {
 class SceneEditorCase : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(SceneEditorCase, EditsExactlyTheExpectedBytes) {
-  const EditCase& c = GetParam();
-  Harness h;
-  h.zone = c.zone;
-  h.Load(c.before);
-  EditSceneSection(h.ctx, gridfx::kFileName);
-  EXPECT_EQ(h.File(), c.after);
-  EXPECT_EQ(h.count, c.count);
-  EXPECT_EQ(h.opener.opens, 1);
+  gridfx::ExpectEdit(GetParam(), [](EditorContext& ctx) { EditSceneSection(ctx, gridfx::kFileName); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, SceneEditorCase, ::testing::ValuesIn(Cases()),

@@ -296,14 +296,7 @@ std::vector<EditCase> Cases() {
 class TexEditorCase : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(TexEditorCase, EditsExactlyTheExpectedBytes) {
-  const EditCase& c = GetParam();
-  Harness h;
-  h.zone = c.zone;
-  h.Load(c.before);
-  EditTexSection(h.ctx, gridfx::kFileName, 1);
-  EXPECT_EQ(h.File(), c.after);
-  EXPECT_EQ(h.count, c.count);
-  EXPECT_EQ(h.opener.opens, 1);
+  gridfx::ExpectEdit(GetParam(), [](EditorContext& ctx) { EditTexSection(ctx, gridfx::kFileName, 1); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, TexEditorCase, ::testing::ValuesIn(Cases()),
