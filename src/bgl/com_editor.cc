@@ -24,6 +24,16 @@ constexpr size_t kLatitudeAt = 2;   // record byte 3
 constexpr size_t kLongitudeAt = 5;  // record byte 6
 constexpr size_t kLengthAt = 9;     // record byte 10
 
+// Sets the record's two position fields to zero: `bytes` are its block as
+// read, at blockOffset in the file.
+void Disable(SceneryFile& file, int64_t blockOffset, const uint8_t* bytes,
+             float& fileDeletedCount) {
+  uint8_t block[kComBlockSize];
+  std::memmove(block, bytes, kComBlockSize);
+  std::memset(block + kLatitudeAt, 0, 6);
+  fileDeletedCount += 1;
+  file.Write(blockOffset, block, kComBlockSize);
+}
 
 }  // namespace
 
@@ -36,6 +46,37 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
   const int64_t length = file->Length();
 
   for (;;) {
+    // The records whose block lies wholly in the view, stepped over in
+    // place, each as the general step below takes it; a record that would
+    // end the walk, and the last records of the view, go there.
+    const uint8_t* view = nullptr;
+    const size_t n = file->ViewFrom(p, view);
+    size_t i = 0;
+    while (i + 1 + kComBlockSize <= n) {
+      const uint8_t* record = view + i;
+      const uint8_t kind = record[0];
+      if (kind == kComFrequency) {
+        const uint8_t* bytes = record + 1;
+        const int16_t recordLength = Int16At(bytes + kLengthAt);
+        if (recordLength <= 0) break;
+        if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
+                          DecodePosition24(bytes + kLongitudeAt)))
+          Disable(*file, p + static_cast<int64_t>(i) + 1, bytes, ctx.fileDeletedCount);
+        i += static_cast<size_t>(recordLength);
+      } else if (kind == kFiller) {
+        i += 1;
+      } else if (kind == kFixedNine) {
+        i += 9;
+      } else if (kind == kLengthBlock && Int16At(record + 1) > 0) {
+        i += static_cast<size_t>(Int16At(record + 1));
+      } else {
+        break;
+      }
+    }
+    p += static_cast<int64_t>(i);
+    // A long record or block can end past the view, and past the file.
+    if (p > length) return;
+
     // A negative offset throws here: the section pointer may be negative.
     switch (file->ReadByte(p)) {
       case kFiller:
@@ -56,12 +97,8 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
         const uint8_t* bytes = file->Fetch(p + 1, kComBlockSize, block);
         const int16_t recordLength = Int16At(bytes + kLengthAt);
         if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
-                          DecodePosition24(bytes + kLongitudeAt))) {
-          std::memmove(block, bytes, kComBlockSize);
-          std::memset(block + kLatitudeAt, 0, 6);
-          ctx.fileDeletedCount += 1;
-          file->Write(p + 1, block, kComBlockSize);
-        }
+                          DecodePosition24(bytes + kLongitudeAt)))
+          Disable(*file, p + 1, bytes, ctx.fileDeletedCount);
         // 0 ends the section; a negative length would send the walk back.
         if (recordLength <= 0) return;
         p += recordLength;

@@ -25,6 +25,17 @@ bool IsLengthPrefixed(uint8_t kind) {
   return kind == 7 || kind == 60 || kind == 62 || kind == 100 || kind == 101;
 }
 
+// Sets the record's two position fields to zero: `bytes` are its body as
+// read, at bodyOffset in the file.
+void Disable(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes,
+             float& fileDeletedCount) {
+  fileDeletedCount += 1;
+  std::array<uint8_t, kBodySize> body;
+  std::memmove(body.data(), bytes, kBodySize);
+  for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
+  file.Write(bodyOffset, body.data(), body.size());
+}
+
 }  // namespace
 
 void EditMarkerSection(EditorContext& ctx, const std::string& name) {
@@ -37,17 +48,39 @@ void EditMarkerSection(EditorContext& ctx, const std::string& name) {
 
   int64_t p = pointer;
   for (;;) {
+    // The records that lie wholly in the view, stepped over in place: the
+    // kinds almost every record has, each as the general step below takes
+    // it. Every other kind, and the last records of the view, go there.
+    const uint8_t* view = nullptr;
+    const size_t n = file->ViewFrom(p, view);
+    size_t i = 0;
+    while (i + 1 + kBodySize <= n) {
+      const uint8_t* record = view + i;
+      const uint8_t kind = record[0];
+      if (IsMarker(kind)) {
+        if (zone.Contains(DecodePosition24(record + 1 + kLatitudeAt),
+                          DecodePosition24(record + 1 + kLongitudeAt)))
+          Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ctx.fileDeletedCount);
+        i += 1 + kBodySize;
+      } else if (kind == 21) {
+        i += 9;
+      } else if (IsLengthPrefixed(kind) && record[1] != 0) {
+        i += record[1];
+      } else {
+        break;
+      }
+    }
+    p += static_cast<int64_t>(i);
+    // A length-prefixed record can end past the view, and past the file.
+    if (p > length) return;
+
     const uint8_t kind = file->ReadByte(p);
     if (IsMarker(kind)) {
       std::array<uint8_t, kBodySize> body;
       const uint8_t* bytes = file->Fetch(p + 1, kBodySize, body.data());
       if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
-                        DecodePosition24(bytes + kLongitudeAt))) {
-        ctx.fileDeletedCount += 1;
-        std::memmove(body.data(), bytes, kBodySize);
-        for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
-        file->Write(p + 1, body.data(), body.size());
-      }
+                        DecodePosition24(bytes + kLongitudeAt)))
+        Disable(*file, p + 1, bytes, ctx.fileDeletedCount);
       p += 1 + kBodySize;
     } else if (kind == 1) {
       return;  // end of the section

@@ -23,6 +23,17 @@ constexpr size_t kBodySize = 41;
 constexpr size_t kLatitudeAt = 3;   // record bytes 4 to 6
 constexpr size_t kLongitudeAt = 6;  // record bytes 7 to 9
 
+// Sets the record's two position fields to zero: `bytes` are its body as
+// read, at bodyOffset in the file.
+void Disable(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes,
+             float& fileDeletedCount) {
+  fileDeletedCount += 1;
+  std::array<uint8_t, kBodySize> body;
+  std::memmove(body.data(), bytes, kBodySize);
+  for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
+  file.Write(bodyOffset, body.data(), body.size());
+}
+
 }  // namespace
 
 void EditNdbSection(EditorContext& ctx, const std::string& name) {
@@ -36,6 +47,30 @@ void EditNdbSection(EditorContext& ctx, const std::string& name) {
   // that runs off the end meets two zero bytes and stops.
   int64_t p = pointer;
   for (;;) {
+    // The records that lie wholly in the view, stepped over in place, each
+    // as the general step below takes it; the section's end, kinds it does
+    // not hold and the last records of the view go there.
+    const uint8_t* view = nullptr;
+    const size_t n = file->ViewFrom(p, view);
+    size_t i = 0;
+    while (i + 1 + kBodySize <= n) {
+      const uint8_t* record = view + i;
+      const uint8_t kind = record[0];
+      if (kind == kNdb) {
+        if (zone.Contains(DecodePosition24(record + 1 + kLatitudeAt),
+                          DecodePosition24(record + 1 + kLongitudeAt)))
+          Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ctx.fileDeletedCount);
+        i += 1 + kBodySize;
+      } else if (kind == kSkipNine) {
+        i += 9;
+      } else if (kind == kFiller && record[1] != 0) {
+        i += 1;
+      } else {
+        break;
+      }
+    }
+    p += static_cast<int64_t>(i);
+
     const uint8_t kind = file->ReadByte(p);
     if (kind == kFiller) {
       p += 1;
@@ -47,12 +82,8 @@ void EditNdbSection(EditorContext& ctx, const std::string& name) {
       std::array<uint8_t, kBodySize> body;
       const uint8_t* bytes = file->Fetch(p + 1, kBodySize, body.data());
       if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
-                        DecodePosition24(bytes + kLongitudeAt))) {
-        ctx.fileDeletedCount += 1;
-        std::memmove(body.data(), bytes, kBodySize);
-        for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
-        file->Write(p + 1, body.data(), body.size());
-      }
+                        DecodePosition24(bytes + kLongitudeAt)))
+        Disable(*file, p + 1, bytes, ctx.fileDeletedCount);
       p += 1 + kBodySize;
     } else {
       return;  // a kind this section does not hold ends the walk

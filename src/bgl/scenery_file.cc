@@ -60,7 +60,7 @@ std::unique_ptr<SceneryFile> MemorySceneryOpener::Open(const std::string& name) 
   auto it = files.find(name);
   if (it == files.end()) throw PlatformError("cannot open " + name + ": no such file");
   ++opens;
-  return std::make_unique<MemorySceneryFile>(it->second);
+  return std::make_unique<MemorySceneryFile>(it->second, withView);
 }
 
 }  // namespace zw

@@ -62,6 +62,18 @@ class SceneryFile {
     return Fetch(offset, n, buffer, whole);
   }
 
+  // The current view from offset on, for walks that step through it in
+  // place: sets `at` to the byte at offset and returns the number of bytes
+  // the view holds from there; 0 (and `at` untouched) when offset lies
+  // outside it. The bytes stay valid, and show this file's own writes,
+  // until the next Read, Get, ReadByte or Fetch outside the view.
+  size_t ViewFrom(int64_t offset, const uint8_t*& at) const {
+    const uint64_t i = static_cast<uint64_t>(offset - viewBegin_);
+    if (i >= viewSize_) return 0;
+    at = view_ + i;
+    return static_cast<size_t>(viewSize_ - i);
+  }
+
  protected:
   // Makes the bytes [begin, end) of the file, which must lie inside it and
   // which `data` holds, the view; Get then returns them without calling
@@ -105,10 +117,16 @@ class DiskSceneryOpener : public SceneryOpener {
   std::shared_ptr<BufferPool> pool_;
 };
 
-// A scenery file held in memory; edits change the vector in place.
+// A scenery file held in memory; edits change the vector in place. The
+// whole file is the view, unless `with_view` is false: then every read goes
+// through Read, as the walks' general steps do.
 class MemorySceneryFile : public SceneryFile {
  public:
-  explicit MemorySceneryFile(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  explicit MemorySceneryFile(std::vector<uint8_t>& bytes, bool with_view = true)
+      : bytes_(bytes) {
+    if (with_view && !bytes.empty())
+      SetView(bytes.data(), 0, static_cast<int64_t>(bytes.size()));
+  }
   int64_t Length() const override { return static_cast<int64_t>(bytes_.size()); }
   bool Read(int64_t offset, uint8_t* out, size_t n) override;
   void Write(int64_t offset, const uint8_t* data, size_t n) override;
@@ -123,6 +141,7 @@ class MemorySceneryOpener : public SceneryOpener {
   std::unique_ptr<SceneryFile> Open(const std::string& name) override;
   std::map<std::string, std::vector<uint8_t>> files;
   int opens = 0;
+  bool withView = true;  // for the files it opens
 };
 
 // The header's signed 32-bit section pointer at `offset` (missing bytes of a
@@ -141,9 +160,10 @@ inline int32_t Int32At(const uint8_t* b) {
 
 // Three bytes, little-endian, two's complement.
 inline int32_t DecodePosition24(const uint8_t* b) {
-  int32_t v = b[0] | (b[1] << 8) | (b[2] << 16);
-  if (b[2] >= 128) v -= 16777216;
-  return v;
+  const uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                     (static_cast<uint32_t>(b[2]) << 16);
+  // Bit 23 moved up to the sign bit, then shifted back with the sign.
+  return static_cast<int32_t>(v << 8) >> 8;
 }
 
 // Header offsets of the section pointers.

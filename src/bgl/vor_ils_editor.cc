@@ -32,6 +32,24 @@ constexpr size_t kSecondLongitudeAt = 46;  // record bytes 47 to 49
 
 void ZeroField(uint8_t* field) { field[0] = field[1] = field[2] = 0; }
 
+// Sets the record's position fields to zero (an ILS record's second one
+// too): `bytes` are its body as read, at bodyOffset in the file.
+void Disable(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes, bool ils,
+             float& fileDeletedCount) {
+  const size_t bodySize = ils ? kIlsBodySize : kVorBodySize;
+  fileDeletedCount += 1;
+  std::array<uint8_t, kIlsBodySize> body;
+  std::memmove(body.data(), bytes, bodySize);
+  ZeroField(&body[kLatitudeAt]);
+  ZeroField(&body[kLongitudeAt]);
+  if (ils) {
+    // The second position is zeroed with the first, never tested.
+    ZeroField(&body[kSecondLatitudeAt]);
+    ZeroField(&body[kSecondLongitudeAt]);
+  }
+  file.Write(bodyOffset, body.data(), bodySize);
+}
+
 }  // namespace
 
 void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
@@ -48,6 +66,35 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
   // the end of the file.
   int64_t p = pointer;
   for (;;) {
+    // The records that lie wholly in the view, stepped over in place, each
+    // as the general step below takes it; kinds the section does not hold
+    // and the last records of the view go there.
+    const uint8_t* view = nullptr;
+    const size_t n = file->ViewFrom(p, view);
+    size_t i = 0;
+    while (i + 1 + kIlsBodySize <= n) {
+      const uint8_t* record = view + i;
+      const uint8_t kind = record[0];
+      if (kind == kVor || kind == kIls) {
+        const bool ils = kind == kIls;
+        if ((ils ? ilsWanted : vorWanted) &&
+            zone.Contains(DecodePosition24(record + 1 + kLatitudeAt),
+                          DecodePosition24(record + 1 + kLongitudeAt)))
+          Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ils,
+                  ctx.fileDeletedCount);
+        i += 1 + (ils ? kIlsBodySize : kVorBodySize);
+      } else if (kind == kFiller) {
+        i += 1;
+      } else if (kind == kSkipFive) {
+        i += 5;
+      } else if (kind == kSkipNine) {
+        i += 9;
+      } else {
+        break;
+      }
+    }
+    p += static_cast<int64_t>(i);
+
     const uint8_t kind = file->ReadByte(p);
     if (kind == kFiller) {
       p += 1;
@@ -63,18 +110,8 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
       const uint8_t* bytes = file->Fetch(p + 1, bodySize, body.data());
       const bool wanted = ils ? ilsWanted : vorWanted;
       if (wanted && zone.Contains(DecodePosition24(bytes + kLatitudeAt),
-                                  DecodePosition24(bytes + kLongitudeAt))) {
-        ctx.fileDeletedCount += 1;
-        std::memmove(body.data(), bytes, bodySize);
-        ZeroField(&body[kLatitudeAt]);
-        ZeroField(&body[kLongitudeAt]);
-        if (ils) {
-          // The second position is zeroed with the first, never tested.
-          ZeroField(&body[kSecondLatitudeAt]);
-          ZeroField(&body[kSecondLongitudeAt]);
-        }
-        file->Write(p + 1, body.data(), bodySize);
-      }
+                                  DecodePosition24(bytes + kLongitudeAt)))
+        Disable(*file, p + 1, bytes, ils, ctx.fileDeletedCount);
       p += 1 + bodySize;
     } else {
       return;  // a kind this section does not hold ends the walk
