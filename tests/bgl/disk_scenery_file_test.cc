@@ -144,9 +144,12 @@ TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
   EXPECT_EQ(file->ReadByte(999), bytes[999]);
 }
 
-// Random scenery with objects on both sides of the zones' borders (and
-// random bytes over part of it, for walks that end in odd places): every
-// editor leaves the same bytes and count on disk as in memory.
+// Random scenery with objects on both sides of the zones' borders, every
+// record kind the walks step over (and random bytes over part of it, for
+// walks that end in odd places): every editor leaves the same bytes and
+// count on disk (its walks stepping through windows, across their ends) as
+// in memory with the whole file in view and in memory without a view
+// (every step through a read).
 TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
   const LatitudeBands bands = BuildLatitudeBandTable();
   std::mt19937_64 random(9);
@@ -167,7 +170,16 @@ TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
     const int records = fileIndex < 6 ? 40 : 6000;
     for (int i = 0; i < records; ++i) {
       const RawPosition at = PositionAt(near(50, 0.6), near(1, 0.9));
-      switch (random() % 9) {
+      static constexpr uint8_t kLengthKinds[] = {7, 60, 62, 100, 101};
+      static constexpr Section kSections[] = {Section::kVorIls, Section::kNdb,
+                                              Section::kMarker, Section::kCom};
+      switch (random() % 13) {
+        case 9: b.AddSkip(kSections[random() % 4]); break;
+        case 10: b.AddFiller(kSections[random() % 4]); break;
+        case 11:
+          b.AddLengthPrefixed(kLengthKinds[random() % 5], 2 + static_cast<int>(random() % 254));
+          break;
+        case 12: b.AddComBlock(3 + static_cast<int>(random() % 600)); break;
         case 0: b.AddVor(at); break;
         case 1: b.AddIls(at, PositionAt(near(50, 1), near(1, 1))); break;
         case 2: b.AddNdb(at); break;
@@ -188,14 +200,16 @@ TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
       for (int i = 0; i < 40; ++i) bytes[128 + random() % (bytes.size() - 128)] = random();
     }
     for (const ZoneEntry* zone : {&rectangle, &circle}) {
-      MemorySceneryOpener memory;
-      memory.files["S.BGL"] = bytes;
+      MemorySceneryOpener stepByStep, inView;
+      stepByStep.withView = false;
+      stepByStep.files["S.BGL"] = inView.files["S.BGL"] = bytes;
       Put("S.BGL", bytes);
       DiskSceneryOpener onDisk(disk, dir);
-      float memoryCount = 0, diskCount = 0;
-      EditorContext inMemory{memory, *zone, bands, memoryCount};
+      float stepCount = 0, viewCount = 0, diskCount = 0;
+      EditorContext bySteps{stepByStep, *zone, bands, stepCount};
+      EditorContext byView{inView, *zone, bands, viewCount};
       EditorContext fromDisk{onDisk, *zone, bands, diskCount};
-      for (EditorContext* ctx : {&inMemory, &fromDisk}) {
+      for (EditorContext* ctx : {&bySteps, &byView, &fromDisk}) {
         try {
           EditComSection(*ctx, "S.BGL");
           EditSceneSection(*ctx, "S.BGL");
@@ -207,10 +221,12 @@ TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
           ctx->fileDeletedCount += 1000000;  // must fail alike
         }
       }
-      EXPECT_EQ(diskCount, memoryCount) << "file " << fileIndex;
-      EXPECT_EQ(Get("S.BGL"), memory.files["S.BGL"]) << "file " << fileIndex;
+      EXPECT_EQ(viewCount, stepCount) << "file " << fileIndex;
+      EXPECT_EQ(diskCount, stepCount) << "file " << fileIndex;
+      EXPECT_EQ(inView.files["S.BGL"], stepByStep.files["S.BGL"]) << "file " << fileIndex;
+      EXPECT_EQ(Get("S.BGL"), stepByStep.files["S.BGL"]) << "file " << fileIndex;
       if (fileIndex % 3 != 2) {
-        EXPECT_GT(memoryCount, 0) << "file " << fileIndex;
+        EXPECT_GT(stepCount, 0) << "file " << fileIndex;
       }
     }
   }

@@ -112,17 +112,23 @@ struct EditCase {
 // Failure messages name the case instead of dumping its bytes.
 inline void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
-// Runs `edit` once on the case's file with the case's zone, and checks the
-// bytes, the count and that the file was opened exactly once.
+// Runs `edit` on the case's file with the case's zone, and checks the
+// bytes, the count and that the file was opened exactly once: once with the
+// whole file as the view, so that the walks step through it in place, and
+// once without one, so that every step reads.
 template <typename Edit>
 void ExpectEdit(const EditCase& c, Edit edit) {
-  Harness h;
-  h.zone = c.zone;
-  h.Load(c.before);
-  edit(h.ctx);
-  EXPECT_EQ(h.File(), c.after);
-  EXPECT_EQ(h.count, c.count);
-  EXPECT_EQ(h.opener.opens, 1);
+  for (const bool withView : {true, false}) {
+    SCOPED_TRACE(withView ? "with a view" : "without a view");
+    Harness h;
+    h.opener.withView = withView;
+    h.zone = c.zone;
+    h.Load(c.before);
+    edit(h.ctx);
+    EXPECT_EQ(h.File(), c.after);
+    EXPECT_EQ(h.count, c.count);
+    EXPECT_EQ(h.opener.opens, 1);
+  }
 }
 
 }  // namespace zw::gridfx

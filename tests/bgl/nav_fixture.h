@@ -122,12 +122,16 @@ inline ZoneEntry Circle(float lat, float lon, float range) {
   return zone;
 }
 
-// An in-memory scenery file that reports to its opener.
+// An in-memory scenery file that reports to its opener. With a view (the
+// whole file), the walks step through it in place; without one, every step
+// reads.
 class TrackedFile : public SceneryFile {
  public:
-  TrackedFile(Bytes& bytes, int& live, int& writes, bool failWrites)
+  TrackedFile(Bytes& bytes, int& live, int& writes, bool failWrites, bool withView)
       : file_(bytes), live_(live), writes_(writes), failWrites_(failWrites) {
     ++live_;
+    if (withView && !bytes.empty())
+      SetView(bytes.data(), 0, static_cast<int64_t>(bytes.size()));
   }
   ~TrackedFile() override { --live_; }
   int64_t Length() const override { return file_.Length(); }
@@ -153,13 +157,14 @@ class TrackingOpener : public SceneryOpener {
     auto it = files.find(name);
     if (it == files.end()) throw PlatformError("cannot open " + name);
     ++opens;
-    return std::make_unique<TrackedFile>(it->second, live, writes, failWrites);
+    return std::make_unique<TrackedFile>(it->second, live, writes, failWrites, withView);
   }
   std::map<std::string, Bytes> files;
   int opens = 0;   // files opened so far
   int live = 0;    // files open now
   int writes = 0;  // Write calls so far
   bool failWrites = false;
+  bool withView = true;
 };
 
 // One file named kFileName, a zone and an editor context over them. The
@@ -317,23 +322,28 @@ inline std::vector<EditCase> CommonCases(const SectionLayout& s) {
 // Runs `edit` on the case's file and checks the whole file, the count, that
 // the file was opened once and closed, and one write per disabled record.
 // A second run with the same entry must change no byte and count only the
-// records that lie at 0/0 in the zone.
+// records that lie at 0/0 in the zone. All of it once with the file as the
+// view and once without.
 inline void RunCase(Editor edit, const EditCase& c) {
-  Harness h;
-  h.zone = c.zone;
-  h.Load(c.before);
-  edit(h.ctx, kFileName);
-  EXPECT_EQ(h.File(), c.after);
-  EXPECT_EQ(h.count, Harness::kStartCount + c.disabled);
-  EXPECT_EQ(h.opener.opens, 1);
-  EXPECT_EQ(h.opener.live, 0);
-  EXPECT_EQ(h.opener.writes, c.disabled);
+  for (const bool withView : {true, false}) {
+    SCOPED_TRACE(withView ? "with a view" : "without a view");
+    Harness h;
+    h.opener.withView = withView;
+    h.zone = c.zone;
+    h.Load(c.before);
+    edit(h.ctx, kFileName);
+    EXPECT_EQ(h.File(), c.after);
+    EXPECT_EQ(h.count, Harness::kStartCount + c.disabled);
+    EXPECT_EQ(h.opener.opens, 1);
+    EXPECT_EQ(h.opener.live, 0);
+    EXPECT_EQ(h.opener.writes, c.disabled);
 
-  h.count = 0;
-  edit(h.ctx, kFileName);
-  EXPECT_EQ(h.File(), c.after) << "second run";
-  EXPECT_EQ(h.count, c.recount) << "second run";
-  EXPECT_EQ(h.opener.live, 0);
+    h.count = 0;
+    edit(h.ctx, kFileName);
+    EXPECT_EQ(h.File(), c.after) << "second run";
+    EXPECT_EQ(h.count, c.recount) << "second run";
+    EXPECT_EQ(h.opener.live, 0);
+  }
 }
 
 // A write that fails (a platform error) leaves the editor by an exception;
