@@ -63,14 +63,16 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
                           DecodePosition24(bytes + kLongitudeAt)))
           Disable(*file, p + static_cast<int64_t>(i) + 1, bytes, ctx.fileDeletedCount);
         i += static_cast<size_t>(recordLength);
-      } else if (kind == kFiller) {
-        i += 1;
-      } else if (kind == kFixedNine) {
-        i += 9;
-      } else if (kind == kLengthBlock && Int16At(record + 1) > 0) {
-        i += static_cast<size_t>(Int16At(record + 1));
       } else {
-        break;
+        // Fillers, kind 21 and blocks come in any order: their step is
+        // picked without a branch on which one it is.
+        const int16_t blockLength = Int16At(record + 1);
+        const int64_t step = kind == kLengthBlock ? blockLength
+                             : kind == kFixedNine ? 9
+                             : kind == kFiller    ? 1
+                                                  : 0;
+        if (step <= 0) break;  // includes a block length of 0 or less
+        i += static_cast<size_t>(step);
       }
     }
     p += static_cast<int64_t>(i);

@@ -20,10 +20,22 @@ constexpr size_t kLongitudeAt = 4;  // record bytes 5 to 7
 
 bool IsMarker(uint8_t kind) { return kind == 4 || kind == 5 || kind == 6; }
 
-// Records whose second byte gives their whole length.
+// Records whose second byte gives their whole length (kOtherStep below
+// lists them too).
 bool IsLengthPrefixed(uint8_t kind) {
   return kind == 7 || kind == 60 || kind == 62 || kind == 100 || kind == 101;
 }
+
+// The in-place step over a record that is not a marker: 9 for kind 21,
+// kByLength for a length-prefixed record, 0 for the kinds the general step
+// takes (fillers, the section's end, kinds it does not hold).
+constexpr uint8_t kByLength = 255;
+constexpr std::array<uint8_t, 256> kOtherStep = [] {
+  std::array<uint8_t, 256> step{};
+  step[21] = 9;
+  for (uint8_t kind : {7, 60, 62, 100, 101}) step[kind] = kByLength;
+  return step;
+}();
 
 // Sets the record's two position fields to zero: `bytes` are its body as
 // read, at bodyOffset in the file.
@@ -62,12 +74,13 @@ void EditMarkerSection(EditorContext& ctx, const std::string& name) {
                           DecodePosition24(record + 1 + kLongitudeAt)))
           Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ctx.fileDeletedCount);
         i += 1 + kBodySize;
-      } else if (kind == 21) {
-        i += 9;
-      } else if (IsLengthPrefixed(kind) && record[1] != 0) {
-        i += record[1];
       } else {
-        break;
+        // Kind 21 and the length-prefixed kinds come in any order: their
+        // step is picked without a branch on which one it is.
+        const uint8_t fixed = kOtherStep[kind];
+        const size_t step = fixed == kByLength ? record[1] : fixed;
+        if (step == 0) break;  // includes a length of 0
+        i += step;
       }
     }
     p += static_cast<int64_t>(i);

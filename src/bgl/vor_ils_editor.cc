@@ -60,6 +60,7 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
   const ZoneThresholds& zone = thresholds.get();
   const bool vorWanted = FlagSet(ctx.zone.vor);
   const bool ilsWanted = FlagSet(ctx.zone.ils);
+  const bool wantedByKind[2] = {vorWanted, ilsWanted};
   const int64_t length = file->Length();
 
   // Zero filler does not end this section; the walk ends once it has passed
@@ -76,13 +77,15 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
       const uint8_t* record = view + i;
       const uint8_t kind = record[0];
       if (kind == kVor || kind == kIls) {
-        const bool ils = kind == kIls;
-        if ((ils ? ilsWanted : vorWanted) &&
+        // VOR and ILS records alternate at random: their lengths and flags
+        // are picked without a branch.
+        const size_t ils = kind - kVor;
+        if (wantedByKind[ils] &&
             zone.Contains(DecodePosition24(record + 1 + kLatitudeAt),
                           DecodePosition24(record + 1 + kLongitudeAt)))
-          Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ils,
+          Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ils != 0,
                   ctx.fileDeletedCount);
-        i += 1 + (ils ? kIlsBodySize : kVorBodySize);
+        i += 1 + kVorBodySize + ils * (kIlsBodySize - kVorBodySize);
       } else if (kind == kFiller) {
         i += 1;
       } else if (kind == kSkipFive) {
