@@ -28,11 +28,8 @@ constexpr size_t kLengthAt = 9;     // record byte 10
 // read, at blockOffset in the file.
 void Disable(SceneryFile& file, int64_t blockOffset, const uint8_t* bytes,
              float& fileDeletedCount) {
-  uint8_t block[kComBlockSize];
-  std::memmove(block, bytes, kComBlockSize);
-  std::memset(block + kLatitudeAt, 0, 6);
-  fileDeletedCount += 1;
-  file.Write(blockOffset, block, kComBlockSize);
+  DisablePositions(file, blockOffset, bytes, kComBlockSize, {kLatitudeAt, kLongitudeAt},
+                   fileDeletedCount);
 }
 
 }  // namespace

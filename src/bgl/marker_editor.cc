@@ -41,11 +41,8 @@ constexpr std::array<uint8_t, 256> kOtherStep = [] {
 // read, at bodyOffset in the file.
 void Disable(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes,
              float& fileDeletedCount) {
-  fileDeletedCount += 1;
-  std::array<uint8_t, kBodySize> body;
-  std::memmove(body.data(), bytes, kBodySize);
-  for (size_t i = 0; i < 3; ++i) body[kLatitudeAt + i] = body[kLongitudeAt + i] = 0;
-  file.Write(bodyOffset, body.data(), body.size());
+  DisablePositions(file, bodyOffset, bytes, kBodySize, {kLatitudeAt, kLongitudeAt},
+                   fileDeletedCount);
 }
 
 }  // namespace

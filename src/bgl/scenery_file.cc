@@ -24,6 +24,16 @@ int32_t ReadSectionPointer(SceneryFile& file, int64_t offset) {
   return file.ReadInt32(offset);
 }
 
+void DisablePositions(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes,
+                      size_t n, std::initializer_list<size_t> fields,
+                      float& fileDeletedCount) {
+  uint8_t body[kMaxPositionBody];
+  std::memmove(body, bytes, n);
+  for (size_t field : fields) std::memset(body + field, 0, 3);
+  fileDeletedCount += 1;
+  file.Write(bodyOffset, body, n);
+}
+
 namespace {
 
 // The part [begin, end) of a request [offset, offset + n) inside a file of

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -165,6 +166,15 @@ inline int32_t DecodePosition24(const uint8_t* b) {
   // Bit 23 moved up to the sign bit, then shifted back with the sign.
   return static_cast<int32_t>(v << 8) >> 8;
 }
+
+// Disables a record by its position fields: writes back the n bytes of its
+// body as read (`bytes`, which lie at bodyOffset in the file) with the
+// 24-bit fields at the given body offsets set to zero, and adds 1 to
+// fileDeletedCount. n is at most kMaxPositionBody.
+inline constexpr size_t kMaxPositionBody = 64;
+void DisablePositions(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes,
+                      size_t n, std::initializer_list<size_t> fields,
+                      float& fileDeletedCount);
 
 // Header offsets of the section pointers.
 inline constexpr int64_t kVorIlsSectionOffset = 18;

@@ -30,24 +30,19 @@ constexpr size_t kLongitudeAt = 7;         // record bytes 8 to 10
 constexpr size_t kSecondLatitudeAt = 43;   // record bytes 44 to 46
 constexpr size_t kSecondLongitudeAt = 46;  // record bytes 47 to 49
 
-void ZeroField(uint8_t* field) { field[0] = field[1] = field[2] = 0; }
-
 // Sets the record's position fields to zero (an ILS record's second one
-// too): `bytes` are its body as read, at bodyOffset in the file.
+// too, which is never tested): `bytes` are its body as read, at bodyOffset
+// in the file.
 void Disable(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes, bool ils,
              float& fileDeletedCount) {
-  const size_t bodySize = ils ? kIlsBodySize : kVorBodySize;
-  fileDeletedCount += 1;
-  std::array<uint8_t, kIlsBodySize> body;
-  std::memmove(body.data(), bytes, bodySize);
-  ZeroField(&body[kLatitudeAt]);
-  ZeroField(&body[kLongitudeAt]);
   if (ils) {
-    // The second position is zeroed with the first, never tested.
-    ZeroField(&body[kSecondLatitudeAt]);
-    ZeroField(&body[kSecondLongitudeAt]);
+    DisablePositions(file, bodyOffset, bytes, kIlsBodySize,
+                     {kLatitudeAt, kLongitudeAt, kSecondLatitudeAt, kSecondLongitudeAt},
+                     fileDeletedCount);
+  } else {
+    DisablePositions(file, bodyOffset, bytes, kVorBodySize, {kLatitudeAt, kLongitudeAt},
+                     fileDeletedCount);
   }
-  file.Write(bodyOffset, body.data(), bodySize);
 }
 
 }  // namespace
