@@ -56,8 +56,8 @@ void EditComSection(EditorContext& ctx, const std::string& name) {
         const uint8_t* bytes = record + 1;
         const int16_t recordLength = Int16At(bytes + kLengthAt);
         if (recordLength <= 0) break;
-        if (zone.Contains(DecodePosition24(bytes + kLatitudeAt),
-                          DecodePosition24(bytes + kLongitudeAt)))
+        if (zone.Contains(DecodePosition24Padded(bytes + kLatitudeAt),
+                          DecodePosition24Padded(bytes + kLongitudeAt)))
           Disable(*file, p + static_cast<int64_t>(i) + 1, bytes, ctx.fileDeletedCount);
         i += static_cast<size_t>(recordLength);
       } else {

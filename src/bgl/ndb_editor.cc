@@ -54,8 +54,8 @@ void EditNdbSection(EditorContext& ctx, const std::string& name) {
       const uint8_t* record = view + i;
       const uint8_t kind = record[0];
       if (kind == kNdb) {
-        if (zone.Contains(DecodePosition24(record + 1 + kLatitudeAt),
-                          DecodePosition24(record + 1 + kLongitudeAt)))
+        if (zone.Contains(DecodePosition24Padded(record + 1 + kLatitudeAt),
+                          DecodePosition24Padded(record + 1 + kLongitudeAt)))
           Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ctx.fileDeletedCount);
         i += 1 + kBodySize;
       } else if (kind == kSkipNine) {

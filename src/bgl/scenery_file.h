@@ -176,6 +176,15 @@ void DisablePositions(SceneryFile& file, int64_t bodyOffset, const uint8_t* byte
                       size_t n, std::initializer_list<size_t> fields,
                       float& fileDeletedCount);
 
+// DecodePosition24 for a field followed by at least one more readable byte:
+// the four bytes are assembled as one load (the compilers merge them), and
+// the fourth is shifted out.
+inline int32_t DecodePosition24Padded(const uint8_t* b) {
+  const uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                     (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+  return static_cast<int32_t>(v << 8) >> 8;
+}
+
 // Header offsets of the section pointers.
 inline constexpr int64_t kVorIlsSectionOffset = 18;
 inline constexpr int64_t kTexSection1Offset = 26;  // level n at 26 + 4(n-1)

@@ -76,8 +76,8 @@ void EditVorIlsSection(EditorContext& ctx, const std::string& name) {
         // are picked without a branch.
         const size_t ils = kind - kVor;
         if (wantedByKind[ils] &&
-            zone.Contains(DecodePosition24(record + 1 + kLatitudeAt),
-                          DecodePosition24(record + 1 + kLongitudeAt)))
+            zone.Contains(DecodePosition24Padded(record + 1 + kLatitudeAt),
+                          DecodePosition24Padded(record + 1 + kLongitudeAt)))
           Disable(*file, p + static_cast<int64_t>(i) + 1, record + 1, ils != 0,
                   ctx.fileDeletedCount);
         i += 1 + kVorBodySize + ils * (kIlsBodySize - kVorBodySize);
