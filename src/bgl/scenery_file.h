@@ -65,6 +65,14 @@ class SceneryFile {
     return Fetch(offset, n, buffer, whole);
   }
 
+  // The current view: the file's bytes [begin, begin + size) at data.
+  struct Window {
+    const uint8_t* data;
+    int64_t begin;
+    uint64_t size;
+  };
+  Window View() const { return {view_, viewBegin_, viewSize_}; }
+
  protected:
   // Makes the bytes [begin, end) of the file, which must lie inside it and
   // which `data` holds, the view; Get then returns them without calling
