@@ -110,8 +110,12 @@ class DiskSceneryOpener : public SceneryOpener {
 
   struct BufferPool;
 
- private:
+ protected:
+  // The file at `path` for positioned reading and writing.
+  virtual std::unique_ptr<BinaryFile> OpenFile(const std::string& path);
   Disk& disk_;
+
+ private:
   std::string scenery_dir_;
   std::shared_ptr<BufferPool> pool_;
 };

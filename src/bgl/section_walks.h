@@ -23,11 +23,13 @@
 
 #include <array>
 #include <climits>
+#include <string>
 #include <cstdint>
 
 #include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
+#include "platform/platform_error.h"
 
 namespace zw {
 
@@ -187,6 +189,11 @@ void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
     }
     return kind == 0 ? 1 : kind == SkipRecord::kKind ? SkipRecord::kSize : kind == 37 ? 140 : 0;
   });
+}
+
+// The failure of a texture walk past that bound, naming the file.
+inline PlatformError TexWorkBoundError(const std::string& name) {
+  return PlatformError("cannot edit " + name + ": texture directory revisits one run too often");
 }
 
 // How many run records one texture walk may step over per byte of the

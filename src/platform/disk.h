@@ -39,6 +39,13 @@ class BinaryFile {
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
 };
 
+// A file's identity: two names of one file (links) have the same.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -56,6 +63,12 @@ class Disk {
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
+  // Opens for positioned reading only: never for writing, never creating;
+  // a write to the file fails. Not every disk offers it (the default throws).
+  virtual std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path);
+  // The identity of the file at `path`, links followed. Not every disk
+  // offers it (the default throws).
+  virtual FileIdentity Identity(const std::string& path);
 };
 
 // "*" is any run of characters (also empty), "?" exactly one; letter case is
@@ -77,6 +90,10 @@ class MemoryDisk : public Disk {
   std::string FindSubdirectory(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
+  // Each name is a file of its own: the first identity asked for a name is
+  // kept for it.
+  FileIdentity Identity(const std::string& path) override;
 
   // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
   std::map<std::string, std::string> files;
@@ -85,6 +102,7 @@ class MemoryDisk : public Disk {
 
  private:
   std::string Relative(const std::string& path) const;
+  std::map<std::string, uint64_t> inodes_;
 };
 
 }  // namespace zw
