@@ -44,6 +44,7 @@
 #include "platform/platform_error.h"
 #include "zonelist/object_kinds.h"
 #include "zonelist/zone_entry.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw {
 namespace {
