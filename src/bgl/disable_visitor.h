@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "bgl/editors.h"
+#include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/record_observer.h"
 #include "bgl/record_report.h"
@@ -41,7 +42,7 @@ class DisableVisitor {
         observer_(ctx.observer),
         wanted_(wanted),
         level_(level),
-        s_(1 << (level - 1)),
+        s_(levelScale(level)),
         length_(file.Length()) {}
 
   template <class L>
