@@ -23,8 +23,8 @@
 
 #include <array>
 #include <climits>
-#include <string>
 #include <cstdint>
+#include <string>
 
 #include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
