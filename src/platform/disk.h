@@ -31,6 +31,8 @@ inline constexpr size_t kMaxTextLine = 1 << 20;
 class BinaryFile {
  public:
   virtual ~BinaryFile() = default;
+  // The file's length as it is now (asked of the file system on every call,
+  // so another program's truncation shows).
   virtual int64_t Length() = 0;
   // Reads n bytes at offset (>= 0); bytes past the end read as zero. Returns
   // how many bytes came from the file.

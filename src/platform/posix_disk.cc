@@ -81,7 +81,11 @@ class PosixBinaryFile : public BinaryFile {
       : fd_(fd), path_(std::move(path)), length_(length) {}
   ~PosixBinaryFile() override { close(fd_); }
 
-  int64_t Length() override { return length_; }
+  int64_t Length() override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) throw SystemError("read the length of", path_, errno);
+    return static_cast<int64_t>(st.st_size);
+  }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     size_t done = 0;
@@ -99,7 +103,7 @@ class PosixBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    // Never grow the file: only the part inside its length is written.
+    // Never grow the file: only the part inside its length at open is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
     size_t done = 0;
