@@ -52,9 +52,9 @@ class Disk {
   // A pattern holding "/" or "\" matches nothing.
   virtual std::vector<std::string> Search(const std::string& directory,
                                           const std::string& pattern) = 0;
-  // The subdirectory of the current directory whose name equals `name`
-  // ignoring letter case; empty when there is none.
-  virtual std::string FindSubdirectory(const std::string& name) = 0;
+  // The subdirectories of the current directory whose names equal `name`
+  // ignoring letter case, in name order.
+  virtual std::vector<std::string> FindSubdirectories(const std::string& name) = 0;
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
@@ -76,7 +76,7 @@ class MemoryDisk : public Disk {
   std::string CurrentDirectory() override { return cwd; }
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
-  std::string FindSubdirectory(const std::string& name) override;
+  std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
 

@@ -149,14 +149,13 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
   return names;
 }
 
-std::string PosixDisk::FindSubdirectory(const std::string& name) {
-  std::string found;
+std::vector<std::string> PosixDisk::FindSubdirectories(const std::string& name) {
+  std::vector<std::string> found;
   const std::string wanted = ToUpperAscii(name);
   ListDirectory("", [&](const std::string& entry, const struct stat& st) {
-    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted &&
-        (found.empty() || entry < found))
-      found = entry;
+    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted) found.push_back(entry);
   });
+  std::sort(found.begin(), found.end());
   return found;
 }
 

@@ -11,7 +11,7 @@ class PosixDisk : public Disk {
   std::string CurrentDirectory() override;
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
-  std::string FindSubdirectory(const std::string& name) override;
+  std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
 };
