@@ -81,10 +81,12 @@ class PosixBinaryFile : public BinaryFile {
       : fd_(fd), path_(std::move(path)), length_(length) {}
   ~PosixBinaryFile() override { close(fd_); }
 
+  // The end of the file as the system sees it now: lseek costs a bare system
+  // call, fstat about twice that. The file offset it moves is not used.
   int64_t Length() override {
-    struct stat st;
-    if (fstat(fd_, &st) != 0) throw SystemError("read the length of", path_, errno);
-    return static_cast<int64_t>(st.st_size);
+    const off_t end = lseek(fd_, 0, SEEK_END);
+    if (end < 0) throw SystemError("read the length of", path_, errno);
+    return static_cast<int64_t>(end);
   }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
