@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,19 @@ class BinaryFile {
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
 };
 
+// What a directory's inode and timestamps say about its entries: two equal
+// versions of a directory mean that no entry was added, removed or renamed
+// between the two reads.
+struct DirectoryVersion {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  int64_t changedSeconds = 0;
+  int64_t changedNanoseconds = 0;
+  bool operator==(const DirectoryVersion&) const = default;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -58,6 +72,15 @@ class Disk {
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
+  // The version of `directory` (empty = the current directory) now, for
+  // telling whether a search made after this call still holds: it does while
+  // the version reads the same. nullopt when the version cannot vouch for
+  // that, as when the directory changed so recently that a further change
+  // may leave its timestamps as they are. This default never vouches.
+  virtual std::optional<DirectoryVersion> ListingVersion(const std::string& directory) {
+    (void)directory;
+    return std::nullopt;
+  }
 };
 
 // "*" is any run of characters (also empty), "?" exactly one; letter case is

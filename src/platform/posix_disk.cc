@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +160,26 @@ std::vector<std::string> PosixDisk::FindSubdirectories(const std::string& name) 
   });
   std::sort(found.begin(), found.end());
   return found;
+}
+
+bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns) {
+  const int64_t whole = now_s - changed_s;
+  return whole > kSettledSeconds || (whole == kSettledSeconds && now_ns >= changed_ns);
+}
+
+std::optional<DirectoryVersion> PosixDisk::ListingVersion(const std::string& directory) {
+  struct stat st;
+  if (stat(directory.empty() ? "." : directory.c_str(), &st) != 0)
+    return std::nullopt;  // the search that follows reports it
+  timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  // The change time follows every change of the entries and, unlike the
+  // modification time, cannot be set back by a program.
+  if (!ChangeSettled(st.st_ctim.tv_sec, st.st_ctim.tv_nsec, now.tv_sec, now.tv_nsec))
+    return std::nullopt;
+  return DirectoryVersion{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                          st.st_mtim.tv_sec,  st.st_mtim.tv_nsec,
+                          st.st_ctim.tv_sec,  st.st_ctim.tv_nsec};
 }
 
 std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
