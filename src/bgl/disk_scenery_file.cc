@@ -1,6 +1,5 @@
-// Scenery files on disk: read through a read-only mapping of the file, or
-// through windows of it held in memory where the file is small or cannot be
-// mapped; writes held back and written out in spans.
+// Scenery files on disk, read through windows held in memory; writes held
+// back and written out in spans.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -164,114 +163,11 @@ class CachedSceneryFile final : public SceneryFile {
   int64_t nextSize_ = kFirstWindow;
 };
 
-// A scenery file on disk read through a read-only shared mapping: the walks
-// step over the file's pages in place, with no copy. The mapping shows what
-// is written to the file, but not the writes still held back, so the view
-// never holds the span held: a read of its bytes goes through Read, which
-// lays them over. The view reaches at most kViewReach bytes from the read
-// that set it, so that a page that could not be read (zero bytes in the
-// mapping from then on) is noticed within that many bytes of the walk.
-class MappedSceneryFile final : public SceneryFile {
- public:
-  MappedSceneryFile(std::unique_ptr<BinaryFile> file, std::unique_ptr<MappedBytes> map,
-                    std::string path, int64_t length)
-      : file_(std::move(file)),
-        map_(std::move(map)),
-        bytes_(map_->data()),
-        path_(std::move(path)),
-        length_(length),
-        pending_(*file_, path_, length_) {}
-
-  ~MappedSceneryFile() override {
-    try {
-      Flush();
-    } catch (const PlatformError&) {
-      // Only Flush reports: a file let go without it is on a failure's way out.
-    }
-  }
-
-  int64_t Length() const override { return length_; }
-
-  bool Read(int64_t offset, uint8_t* out, size_t n) override {
-    if (offset < 0) throw ReadBeforeStart(path_, offset);
-    CheckMapping();
-    const int64_t end = offset + static_cast<int64_t>(n);
-    const int64_t inside = std::max<int64_t>(0, std::min(end, length_) - offset);
-    if (inside > 0) std::memcpy(out, bytes_ + offset, static_cast<size_t>(inside));
-    std::memset(out + inside, 0, n - static_cast<size_t>(inside));
-    pending_.Apply(offset, out, n);
-    CheckMapping();  // the copy may have met a page that is gone
-    ShowAround(offset);
-    return end <= length_;
-  }
-
-  void Write(int64_t offset, const uint8_t* data, size_t n) override {
-    CheckMapping();
-    const auto [begin, end] = pending_.Take(
-        offset, data, n, [&](int64_t from, size_t) { return bytes_ + from; });
-    CheckMapping();  // the bytes that joined the span may come from a page that is gone
-    if (begin < end) HideSpan();
-  }
-
-  void Flush() override {
-    CheckMapping();
-    pending_.Flush();
-  }
-
- private:
-  static constexpr int64_t kViewReach = 1 << 20;
-
-  // A page of the mapping could not be read: what the walk read since may be
-  // zero bytes in place of the file's, so what it held back is let go and the
-  // run ends.
-  void CheckMapping() {
-    if (!map_->Faulted()) return;
-    pending_.Drop();
-    ClearView();
-    throw PlatformError("cannot read " + path_ +
-                        ": it changed size or could not be read while mapped");
-  }
-
-  // The view round `offset`, up to the span held on either side.
-  void ShowAround(int64_t offset) {
-    int64_t low = std::max<int64_t>(0, offset - kViewReach);
-    int64_t high = std::min(length_, offset + kViewReach);
-    const int64_t held = pending_.begin(), heldEnd = pending_.end();
-    if (held < heldEnd) {
-      if (offset >= held && offset < heldEnd) low = high;
-      else if (heldEnd <= offset) low = std::max(low, heldEnd);
-      else high = std::min(high, held);
-    }
-    if (offset >= length_ || low >= high) return ClearView();
-    SetView(bytes_ + low, low, high);
-  }
-
-  // Takes the span held out of the view, keeping the part above it (the
-  // walks go forward), else the part below.
-  void HideSpan() {
-    const Window v = View();
-    const int64_t end = v.begin + static_cast<int64_t>(v.size);
-    const int64_t held = pending_.begin(), heldEnd = pending_.end();
-    if (v.size == 0 || end <= held || v.begin >= heldEnd) return;
-    if (end > heldEnd) return SetView(bytes_ + heldEnd, heldEnd, end);
-    if (v.begin < held) return SetView(bytes_ + v.begin, v.begin, held);
-    ClearView();
-  }
-
-  std::unique_ptr<BinaryFile> file_;
-  std::unique_ptr<MappedBytes> map_;
-  const uint8_t* bytes_;
-  std::string path_;
-  int64_t length_;
-  PendingWrites pending_;
-};
-
 }  // namespace
 
-DiskSceneryOpener::DiskSceneryOpener(Disk& disk, std::string scenery_dir, int64_t map_from)
+DiskSceneryOpener::DiskSceneryOpener(Disk& disk, std::string scenery_dir)
     : disk_(disk),
       scenery_dir_(std::move(scenery_dir)),
-      map_from_(map_from),
       pool_(std::make_shared<BufferPool>()) {}
 
 DiskSceneryOpener::~DiskSceneryOpener() = default;
@@ -280,11 +176,6 @@ std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
   std::string path = scenery_dir_ + name;
   std::unique_ptr<BinaryFile> file = OpenFile(path);
   const int64_t length = file->Length();
-  if (length >= map_from_) {
-    if (std::unique_ptr<MappedBytes> map = file->MapReadOnly(length))
-      return std::make_unique<MappedSceneryFile>(std::move(file), std::move(map), std::move(path),
-                                                 length);
-  }
   return std::make_unique<CachedSceneryFile>(std::move(file), std::move(path), length, pool_);
 }
 

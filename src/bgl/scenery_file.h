@@ -80,9 +80,8 @@ class SceneryFile {
  protected:
   // Makes the bytes [begin, end) of the file, which must lie inside it and
   // which `data` holds, the view; Get then returns them without calling
-  // Read. The implementation keeps `data` current (its own writes included,
-  // by narrowing the view where it cannot) until it sets another view or
-  // clears it. No view by default; a write may change it.
+  // Read. The implementation keeps `data` current (its own writes included)
+  // until it sets another view or clears it. No view by default.
   void SetView(const uint8_t* data, int64_t begin, int64_t end) {
     view_ = data;
     viewBegin_ = begin;
@@ -104,17 +103,12 @@ class SceneryOpener {
 };
 
 // Scenery files on a Disk, below `scenery_dir` (empty or ending in "/").
-// Reads go through a read-only mapping of the file where the disk offers
-// one and the file is not small, else through windows of the file held in
-// memory; writes are held back and written in spans (Flush). The window
-// buffers are kept for the next file the opener opens.
+// Reads go through windows of the file held in memory; writes are held back
+// and written in spans (Flush). The window buffers are kept for the next
+// file the opener opens.
 class DiskSceneryOpener : public SceneryOpener {
  public:
-  // Files of at least this many bytes are mapped: below it the windows'
-  // reads cost less than setting up and tearing down a mapping.
-  static constexpr int64_t kMapFrom = 256 << 10;
-
-  DiskSceneryOpener(Disk& disk, std::string scenery_dir, int64_t map_from = kMapFrom);
+  DiskSceneryOpener(Disk& disk, std::string scenery_dir);
   ~DiskSceneryOpener() override;
   std::unique_ptr<SceneryFile> Open(const std::string& name) override;
 
@@ -127,7 +121,6 @@ class DiskSceneryOpener : public SceneryOpener {
 
  private:
   std::string scenery_dir_;
-  int64_t map_from_;
   std::shared_ptr<BufferPool> pool_;
 };
 

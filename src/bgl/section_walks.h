@@ -17,8 +17,7 @@
 //   void Cell(int64_t offset, const uint8_t* record, int16_t row);
 //       a TexCellRecord of a walked row; `record` holds its first 5 bytes.
 // The visitor may write to the file; the bytes a walk holds stay valid
-// across a write, though they need not show it: a walk reads nothing of a
-// record after its visitor has seen it.
+// across a write (a SceneryFile's view shows its own writes).
 #ifndef ZONEWIPE_BGL_SECTION_WALKS_H_
 #define ZONEWIPE_BGL_SECTION_WALKS_H_
 
@@ -41,22 +40,22 @@ namespace zw {
 // The records that lie wholly in the file's view are stepped over in place
 // (an index into the view, one comparison per record); at the view's edge
 // the next record is read into a buffer, which refills the view. A negative
-// position throws PlatformError. The view is asked again after every step:
-// a write may narrow it (the bytes it holds back are not in the view).
+// position throws PlatformError. The walk must be the file's only reader
+// while it runs: writes do not move the view (a SceneryFile's view shows its
+// own writes), another read may.
 template <size_t kSpan, class Step>
 void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step&& step) {
   uint8_t buffer[kSpan];
   int64_t p = start;
   for (;;) {
-    SceneryFile::Window view = file.View();
+    const SceneryFile::Window view = file.View();
+    const uint64_t starts = view.size >= kSpan ? view.size - kSpan + 1 : 0;
     // A position below the view wraps round to a large index.
     uint64_t i = static_cast<uint64_t>(p - view.begin);
-    while (view.size >= kSpan && i < view.size - kSpan + 1) {
-      const int64_t at = view.begin + static_cast<int64_t>(i);
-      const int64_t moved = step(view.data + i, at);
+    while (i < starts) {
+      const int64_t moved = step(view.data + i, view.begin + static_cast<int64_t>(i));
       if (moved <= 0) return;
-      view = file.View();
-      i = static_cast<uint64_t>(at + moved - view.begin);
+      i += static_cast<uint64_t>(moved);
     }
     p = view.begin + static_cast<int64_t>(i);
     if (p > last) return;

@@ -107,25 +107,6 @@ class MemoryTextFile : public TextFile {
   size_t pos_ = 0;
 };
 
-// A memory disk's file "mapped": its bytes in place, so that it shows the
-// writes made to the file as a shared mapping does. The file must keep its
-// size while mapped; once it does not, the mapping counts as faulted.
-class MemoryMapping final : public MappedBytes {
- public:
-  MemoryMapping(const std::string& bytes, size_t size)
-      : bytes_(bytes), data_(reinterpret_cast<const uint8_t*>(bytes.data())), size_(size) {}
-  const uint8_t* data() const override { return data_; }
-  size_t size() const override { return size_; }
-  bool Faulted() const override {
-    return bytes_.size() != size_ || reinterpret_cast<const uint8_t*>(bytes_.data()) != data_;
-  }
-
- private:
-  const std::string& bytes_;
-  const uint8_t* data_;
-  size_t size_;
-};
-
 class MemoryBinaryFile : public BinaryFile {
  public:
   // `path` is set for a file opened read-only: its writes fail.
@@ -138,10 +119,6 @@ class MemoryBinaryFile : public BinaryFile {
     size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
     std::memcpy(out, bytes_.data() + offset, take);
     return take;
-  }
-  std::unique_ptr<MappedBytes> MapReadOnly(int64_t length) override {
-    if (length <= 0 || length != Length()) return nullptr;
-    return std::make_unique<MemoryMapping>(bytes_, static_cast<size_t>(length));
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
     if (!readOnlyPath_.empty())

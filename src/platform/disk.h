@@ -29,18 +29,6 @@ class TextFile {
 // making the program read a line of any length into memory.
 inline constexpr size_t kMaxTextLine = 1 << 20;
 
-// A file's bytes mapped read-only into memory, for as long as the object
-// lives. A page that can no longer be read (the file was shortened by
-// another program, or the device failed) reads as zero bytes from then on,
-// and Faulted() turns true: every use of the bytes asks it afterwards.
-class MappedBytes {
- public:
-  virtual ~MappedBytes() = default;
-  virtual const uint8_t* data() const = 0;
-  virtual size_t size() const = 0;
-  virtual bool Faulted() const = 0;
-};
-
 class BinaryFile {
  public:
   virtual ~BinaryFile() = default;
@@ -52,13 +40,6 @@ class BinaryFile {
   virtual size_t ReadAt(int64_t offset, uint8_t* out, size_t n) = 0;
   // Writes the part of the n bytes that lies inside the file.
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
-  // The file's first `length` bytes (at least 1) mapped read-only; null
-  // where the file cannot be mapped (the default: not every platform or
-  // file system offers it), and the file is then read by ReadAt.
-  virtual std::unique_ptr<MappedBytes> MapReadOnly(int64_t length) {
-    (void)length;
-    return nullptr;
-  }
 };
 
 // A file's identity: two names of one file (links) have the same.
@@ -122,8 +103,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 std::string ToUpperAscii(std::string_view text);
 
 // An in-memory directory tree for tests. Paths are "NAME" in the current
-// directory or "DIR/NAME" (also with the full current path in front). Its
-// binary files can be mapped (their bytes in place).
+// directory or "DIR/NAME" (also with the full current path in front).
 class MemoryDisk : public Disk {
  public:
   explicit MemoryDisk(std::string current_directory = "/work")

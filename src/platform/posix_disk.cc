@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/platform_error.h"
-#include "platform/posix_mapping.h"
 
 namespace zw {
 
@@ -120,11 +119,6 @@ class PosixBinaryFile : public BinaryFile {
       if (w == 0) throw PlatformError("cannot write " + path_ + ": no progress");
       done += static_cast<size_t>(w);
     }
-  }
-
-  std::unique_ptr<MappedBytes> MapReadOnly(int64_t length) override {
-    if (length <= 0) return nullptr;
-    return MapFileReadOnly(fd_, static_cast<size_t>(length));
   }
 
  private:

@@ -1,7 +1,6 @@
 // Scenery files on disk read through windows: every read and write must act
 // exactly as on the in-memory file, and every editor must come to the same
 // bytes and counts on disk as in memory.
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,26 +58,15 @@ Bytes RandomBytes(std::mt19937_64& random, size_t n) {
   return b;
 }
 
-// The two ways a file on disk is read: through windows, and mapped (the
-// opener's bound on the size of the files it maps).
-struct Reading {
-  const char* name;
-  int64_t mapFrom;
-};
-constexpr Reading kReadings[] = {{"in windows", INT64_MAX}, {"mapped", 0}};
-
-// Reads of every size and place (inside the windows or the view, across
-// their ends, past the end of the file, through every read entry point) and
-// writes in between, held back or not, against the same calls on the
-// in-memory file.
+// Reads of every size and place (inside the windows, across their ends,
+// past the end of the file, through every read entry point) and writes in
+// between, held back or not, against the same calls on the in-memory file.
 TEST_F(DiskSceneryFileTest, ReadsAndWritesActAsOnTheFileInMemory) {
   std::mt19937_64 random(3);
-  for (const Reading& reading : kReadings)
   for (size_t length : {size_t{0}, size_t{1}, size_t{300}, size_t{70000}, size_t{900000}}) {
-    SCOPED_TRACE(reading.name);
     Bytes mirror = RandomBytes(random, length);
     Put("F.BGL", mirror);
-    DiskSceneryOpener opener(disk, dir, reading.mapFrom);
+    DiskSceneryOpener opener(disk, dir);
     std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
     MemorySceneryFile memory(mirror);
     ASSERT_EQ(file->Length(), static_cast<int64_t>(length));
@@ -149,7 +137,7 @@ TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
   std::mt19937_64 random(4);
   const Bytes bytes = RandomBytes(random, 400000);
   Put("F.BGL", bytes);
-  DiskSceneryOpener opener(disk, dir, kReadings[0].mapFrom);
+  DiskSceneryOpener opener(disk, dir);
   std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
   EXPECT_EQ(file->ReadByte(10), bytes[10]);
   ASSERT_EQ(truncate((dir + "F.BGL").c_str(), 1000), 0);
@@ -161,8 +149,8 @@ TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
 
 // A file whose size another program changes while it is open: the next
 // write of what was held back fails, naming the file, and writes nothing,
-// so a shortened file does not grow back. On the real disk, read in both
-// ways, and on one in memory.
+// so a shortened file does not grow back. On the real disk and on one in
+// memory.
 TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
   const Bytes bytes(265, 0x5A);
   const uint8_t zeros[6] = {};
@@ -176,18 +164,16 @@ TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
     struct OnDisk {
       Disk& disk;
       std::string dir;
-      int64_t mapFrom;
       std::function<void()> change;
       std::function<Bytes()> contents;
     } places[] = {
-        {disk, dir, kReadings[0].mapFrom, cut, onDisk},
-        {disk, dir, kReadings[1].mapFrom, cut, onDisk},
-        {memory, "", kReadings[0].mapFrom, [&] { memory.files["F.BGL"].resize(changed, 'x'); },
+        {disk, dir, cut, onDisk},
+        {memory, "", [&] { memory.files["F.BGL"].resize(changed, 'x'); },
          [&] { return Bytes(memory.files["F.BGL"].begin(), memory.files["F.BGL"].end()); }},
     };
     for (OnDisk& place : places) {
       Put("F.BGL", bytes);
-      DiskSceneryOpener opener(place.disk, place.dir, place.mapFrom);
+      DiskSceneryOpener opener(place.disk, place.dir);
       std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
       file->Write(200, zeros, sizeof zeros);
       EXPECT_EQ(file->ReadByte(200), 0);
@@ -209,90 +195,12 @@ TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
   }
 }
 
-// Records where the files it opens are mapped, so that a test can put an
-// unreadable page into a mapping, as an I/O error leaves it.
-class MapWatchingOpener : public DiskSceneryOpener {
- public:
-  MapWatchingOpener(Disk& disk, std::string dir) : DiskSceneryOpener(disk, std::move(dir), 0) {}
-  const uint8_t* mapped = nullptr;
-
- protected:
-  std::unique_ptr<BinaryFile> OpenFile(const std::string& path) override {
-    struct Watched : BinaryFile {
-      Watched(std::unique_ptr<BinaryFile> f, const uint8_t*& m) : file(std::move(f)), mapped(m) {}
-      int64_t Length() override { return file->Length(); }
-      size_t ReadAt(int64_t o, uint8_t* out, size_t n) override { return file->ReadAt(o, out, n); }
-      void WriteAt(int64_t o, const uint8_t* d, size_t n) override { file->WriteAt(o, d, n); }
-      std::unique_ptr<MappedBytes> MapReadOnly(int64_t length) override {
-        std::unique_ptr<MappedBytes> map = file->MapReadOnly(length);
-        mapped = map ? map->data() : nullptr;
-        return map;
-      }
-      std::unique_ptr<BinaryFile> file;
-      const uint8_t*& mapped;
-    };
-    return std::make_unique<Watched>(DiskSceneryOpener::OpenFile(path), mapped);
-  }
-};
-
-// A mapped file loses a page: cut short by another program, or unreadable
-// with its size unchanged (an empty memory file mapped over the page, which
-// faults as a failing device does). Whether the walk meets the page in its
-// view (which then reads as zero) or through a read, the file's next use
-// fails naming it, the writes held back are let go, and the process lives.
-TEST_F(DiskSceneryFileTest, AMappedFileThatLosesAPageFails) {
-  constexpr int64_t kLength = 400000, kLost = 350000;
-  const uint8_t zeros[6] = {};
-  for (const bool cut : {true, false})
-  for (const bool inView : {true, false}) {
-    SCOPED_TRACE(std::string(cut ? "cut short" : "unreadable") + (inView ? ", in view" : ", read"));
-    Put("F.BGL", Bytes(kLength, 0x5A));
-    MapWatchingOpener opener(disk, dir);
-    std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
-    ASSERT_NE(opener.mapped, nullptr);
-    uint8_t out[8];
-    EXPECT_TRUE(file->Get(kLost - 1000, out, sizeof out));  // the view from here on
-    file->Write(1000, zeros, sizeof zeros);
-    if (cut) {
-      ASSERT_EQ(truncate((dir + "F.BGL").c_str(), 100000), 0);
-    } else {
-      const int empty = memfd_create("unreadable", 0);
-      ASSERT_GE(empty, 0);
-      const uintptr_t page = reinterpret_cast<uintptr_t>(opener.mapped + kLost) & ~uintptr_t{4095};
-      ASSERT_NE(mmap(reinterpret_cast<void*>(page), 4096, PROT_READ, MAP_SHARED | MAP_FIXED,
-                     empty, 0),
-                MAP_FAILED);
-      close(empty);
-    }
-    const std::string message =
-        "cannot read " + dir + "F.BGL: it changed size or could not be read while mapped";
-    try {
-      if (inView) {
-        EXPECT_EQ(file->ReadByte(kLost), 0);
-        file->Flush();
-      } else {
-        file->Get(kLost + 2000000, out, sizeof out);
-        file->Get(kLost, out, sizeof out);
-      }
-      ADD_FAILURE() << "the lost page went unnoticed";
-    } catch (const PlatformError& e) {
-      EXPECT_EQ(std::string(e.what()), message);
-    }
-    EXPECT_THROW(file->Flush(), PlatformError);
-    file.reset();
-    const Bytes after = Get("F.BGL");
-    ASSERT_EQ(after.size(), cut ? 100000u : static_cast<size_t>(kLength));
-    EXPECT_EQ(after[1000], 0x5A);
-  }
-}
-
 // Random scenery with objects on both sides of the zones' borders, every
 // record kind the walks step over (and random bytes over part of it, for
 // walks that end in odd places): every editor leaves the same bytes and
-// count on disk (its walks stepping through windows, across their ends, or
-// over a mapping with the writes held back out of view) as in memory with
-// the whole file in view and in memory without a view (every step through a
-// read).
+// count on disk (its walks stepping through windows, across their ends,
+// its writes held back) as in memory with the whole file in view and in
+// memory without a view (every step through a read).
 TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
   const LatitudeBands bands = BuildLatitudeBandTable();
   std::mt19937_64 random(9);
@@ -365,16 +273,13 @@ TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
       RunAll(byView);
       EXPECT_EQ(viewCount, stepCount) << "file " << fileIndex;
       EXPECT_EQ(inView.files["S.BGL"], stepByStep.files["S.BGL"]) << "file " << fileIndex;
-      for (const Reading& reading : kReadings) {
-        SCOPED_TRACE(reading.name);
-        Put("S.BGL", bytes);
-        DiskSceneryOpener onDisk(disk, dir, reading.mapFrom);
-        float diskCount = 0;
-        EditorContext fromDisk{onDisk, *zone, bands, diskCount};
-        RunAll(fromDisk);
-        EXPECT_EQ(diskCount, stepCount) << "file " << fileIndex;
-        EXPECT_EQ(Get("S.BGL"), stepByStep.files["S.BGL"]) << "file " << fileIndex;
-      }
+      Put("S.BGL", bytes);
+      DiskSceneryOpener onDisk(disk, dir);
+      float diskCount = 0;
+      EditorContext fromDisk{onDisk, *zone, bands, diskCount};
+      RunAll(fromDisk);
+      EXPECT_EQ(diskCount, stepCount) << "file " << fileIndex;
+      EXPECT_EQ(Get("S.BGL"), stepByStep.files["S.BGL"]) << "file " << fileIndex;
       if (fileIndex % 3 != 2) {
         EXPECT_GT(stepCount, 0) << "file " << fileIndex;
       }

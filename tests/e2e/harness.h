@@ -89,9 +89,8 @@ ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>
                           const std::vector<std::string>& prefix = {});
 
 // zonewipe /E in scratch.dir() (standard input /dev/null), stopped by a
-// preloaded shim right after its first positioned read or file mapping (the
-// first scenery file open, its first bytes read or mapped, nothing written
-// yet): `while_stopped`
+// preloaded shim right after its first positioned read (the first scenery
+// file open, its first bytes read, nothing written yet): `while_stopped`
 // runs while it is stopped, then it goes on to its end. `stopped` is false
 // when it never stopped.
 struct StoppedRunResult {

@@ -19,8 +19,7 @@
 //     texture walk past its work bound, which end the run as the program's
 //     failure path does;
 //   - the same run through the program's disk opener (DiskSceneryOpener on
-//     an in-memory disk), with the file read through windows and through a
-//     mapping, leaves the same bytes and counts the same objects;
+//     an in-memory disk) leaves the same bytes and counts the same objects;
 //   - running the same entry again on the result changes no byte, unless the
 //     first run rewrote a byte that it had read as part of another record
 //     (overlapping records, see RunEntry); the second run is checked as the
@@ -442,12 +441,11 @@ RunResult RunEntry(const ZoneEntry& zone, std::vector<uint8_t>& bytes) {
 
 // The same run through the opener of the real program, on a file of an
 // in-memory disk: its reads and writes go through the scenery-file layer
-// that serves the program's disk files. Files of `mapFrom` bytes and more
-// are read through a mapping, smaller ones through windows.
-RunResult RunOnDisk(const ZoneEntry& zone, std::vector<uint8_t>& bytes, int64_t mapFrom) {
+// that serves the program's disk files.
+RunResult RunOnDisk(const ZoneEntry& zone, std::vector<uint8_t>& bytes) {
   MemoryDisk disk;
   disk.files["FUZZ.BGL"] = std::string(bytes.begin(), bytes.end());
-  DiskSceneryOpener opener(disk, "", mapFrom);
+  DiskSceneryOpener opener(disk, "");
   float fileDeletedCount = 0;
   EditorContext ctx{opener, zone, Bands(), fileDeletedCount};
   RunResult result;
@@ -475,25 +473,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes;
   if (size > zw::kPrefixSize) bytes.assign(data + zw::kPrefixSize, data + size);
 
-  const std::vector<uint8_t> given = bytes;
+  std::vector<uint8_t> onDisk = bytes;
   const zw::RunResult first = zw::RunEntry(zone, bytes);
   const std::vector<uint8_t> once = bytes;
 
-  for (const int64_t mapFrom : {std::numeric_limits<int64_t>::max(), int64_t{0}}) {
-    const char* how = mapFrom == 0 ? "mapped" : "in windows";
-    std::vector<uint8_t> onDisk = given;
-    const zw::RunResult disk = zw::RunOnDisk(zone, onDisk, mapFrom);
-    if (disk.completed != first.completed || disk.count != first.count)
-      zw::Fail("on disk (%s) the run %s with %g objects, in memory it %s with %g", how,
-               disk.completed ? "completed" : "failed", static_cast<double>(disk.count),
-               first.completed ? "completed" : "failed", static_cast<double>(first.count));
-    if (onDisk.size() != once.size())
-      zw::Fail("on disk (%s) the length became %zu", how, onDisk.size());
-    for (size_t i = 0; i < once.size(); ++i) {
-      if (onDisk[i] != once[i])
-        zw::Fail("byte %zu is %u after the run on disk (%s), %u after the run in memory", i,
-                 onDisk[i], how, once[i]);
-    }
+  const zw::RunResult disk = zw::RunOnDisk(zone, onDisk);
+  if (disk.completed != first.completed || disk.count != first.count)
+    zw::Fail("on disk the run %s with %g objects, in memory it %s with %g",
+             disk.completed ? "completed" : "failed", static_cast<double>(disk.count),
+             first.completed ? "completed" : "failed", static_cast<double>(first.count));
+  if (onDisk.size() != once.size())
+    zw::Fail("on disk the length became %zu", onDisk.size());
+  for (size_t i = 0; i < once.size(); ++i) {
+    if (onDisk[i] != once[i])
+      zw::Fail("byte %zu is %u after the run on disk, %u after the run in memory", i,
+               onDisk[i], once[i]);
   }
 
   if (zw::Trace()) std::fprintf(stderr, "second run\n");

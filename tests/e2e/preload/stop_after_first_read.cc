@@ -1,12 +1,10 @@
 // Loaded into the program under test with LD_PRELOAD: the process's first
-// positioned read, or its first mapping of a file, is made and then the
-// process stops itself with SIGSTOP. A test that waits for the stop can
-// change a scenery file at a known point (the file open, its first bytes
-// read or mapped, nothing written yet) and let the run go on with SIGCONT,
-// with no race to lose.
+// positioned read returns its bytes and then the process stops itself with
+// SIGSTOP. A test that waits for the stop can change a scenery file at a
+// known point (the file open, its first bytes read, nothing written yet) and
+// let the run go on with SIGCONT, with no race to lose.
 #include <dlfcn.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,15 +21,6 @@ ssize_t ReadThenStop(const char* name, int fd, void* buf, size_t n, Offset offse
   return r;
 }
 
-template <typename Map, typename Offset>
-void* MapThenStop(const char* name, void* addr, size_t n, int prot, int flags, int fd,
-                  Offset offset) {
-  static const auto real = reinterpret_cast<Map>(dlsym(RTLD_NEXT, name));
-  void* at = real(addr, n, prot, flags, fd, offset);
-  if (fd >= 0 && at != MAP_FAILED && !stopped.exchange(true)) raise(SIGSTOP);
-  return at;
-}
-
 }  // namespace
 
 extern "C" ssize_t pread(int fd, void* buf, size_t n, off_t offset) {
@@ -40,14 +29,4 @@ extern "C" ssize_t pread(int fd, void* buf, size_t n, off_t offset) {
 
 extern "C" ssize_t pread64(int fd, void* buf, size_t n, off64_t offset) {
   return ReadThenStop<ssize_t (*)(int, void*, size_t, off64_t)>("pread64", fd, buf, n, offset);
-}
-
-extern "C" void* mmap(void* addr, size_t n, int prot, int flags, int fd, off_t offset) {
-  return MapThenStop<void* (*)(void*, size_t, int, int, int, off_t)>("mmap", addr, n, prot, flags,
-                                                                     fd, offset);
-}
-
-extern "C" void* mmap64(void* addr, size_t n, int prot, int flags, int fd, off64_t offset) {
-  return MapThenStop<void* (*)(void*, size_t, int, int, int, off64_t)>("mmap64", addr, n, prot,
-                                                                       flags, fd, offset);
 }
