@@ -22,10 +22,11 @@ namespace zw {
 class PendingWrites {
  public:
   // Up to this many unchanged bytes between two writes are written again
-  // rather than paying a second system call: one write of a span costs
-  // about as much as two writes once the gap between them is 8 to 16 KiB,
-  // and the gap's bytes are copied once more on the way into the span.
-  static constexpr int64_t kMaxGap = 4 << 10;
+  // rather than paying for a second span: one write costs about as much as
+  // two once the bytes between them are 8 to 12 KiB, and each span also
+  // costs the size check, a system call of its own. Gaps of 16 and 32 KiB
+  // measured alike, 4 KiB slower.
+  static constexpr int64_t kMaxGap = 16 << 10;
   // A span is written out once it would grow past this.
   static constexpr int64_t kMaxSpan = 64 << 10;
 

@@ -39,7 +39,7 @@ struct RecordingFile : BinaryFile {
 
 constexpr int64_t kFile = 300000;
 constexpr int64_t kGap = PendingWrites::kMaxGap;
-static_assert(PendingWrites::kMaxSpan == 65536 && kGap > 4000);
+static_assert(PendingWrites::kMaxSpan == 65536 && kGap > 4000 && kGap < 29000);
 
 std::vector<int64_t> EveryFourThousand(int64_t last) {
   std::vector<int64_t> offsets;
@@ -67,7 +67,8 @@ TEST(PendingWritesTest, NeighboursShareOneWriteAndOthersDoNot) {
       {"touching, nothing in between", {1000, 1006}, 6, false, {{1000, 12}}},
       {"a span would outgrow its bound", EveryFourThousand(68000), 6, true,
        {{0, 64006}, {68000, 6}}},
-      {"far apart, back and forth", {9000, 100, 9000}, 6, true, {{9000, 6}, {100, 6}, {9000, 6}}},
+      {"far apart, back and forth", {30000, 100, 30000}, 6, true,
+       {{30000, 6}, {100, 6}, {30000, 6}}},
       {"cut at the end of the file", {kFile - 4, kFile + 10}, 6, true, {{kFile - 4, 4}}},
   };
   for (const Case& c : cases) {
