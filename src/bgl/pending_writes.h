@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/disk.h"
 #include "platform/platform_error.h"
@@ -27,7 +27,8 @@ class PendingWrites {
   // costs the size check, a system call of its own. Gaps of 16 and 32 KiB
   // measured alike, 4 KiB slower.
   static constexpr int64_t kMaxGap = 16 << 10;
-  // A span is written out once it would grow past this.
+  // A span is written out once it would grow past this; a larger write is
+  // not held.
   static constexpr int64_t kMaxSpan = 64 << 10;
 
   // `file`, named `path` in messages, was `length` bytes long at open.
@@ -36,7 +37,7 @@ class PendingWrites {
 
   // The span held, [begin(), end()); empty when they are equal.
   int64_t begin() const { return begin_; }
-  int64_t end() const { return begin_ + static_cast<int64_t>(bytes_.size()); }
+  int64_t end() const { return begin_ + static_cast<int64_t>(size_); }
 
   // Takes the n bytes at offset that lie inside the file and returns that
   // part, [first, last); an offset below 0 throws PlatformError. `standing(from, count)` gives the file's bytes
@@ -55,13 +56,18 @@ class PendingWrites {
     if (first >= last) return {first, first};
     data += first - offset;
     const size_t size = static_cast<size_t>(last - first);
-    if (!bytes_.empty() && !Join(first, last, standing)) Flush();
-    if (bytes_.empty()) {
-      begin_ = first;
-      bytes_.assign(data, data + size);
-    } else {
-      std::memcpy(bytes_.data() + (first - begin_), data, size);
+    if (size > static_cast<size_t>(kMaxSpan)) {  // too large to hold: written at once
+      Flush();
+      WriteChecked(first, data, size);
+      return {first, last};
     }
+    if (size_ != 0 && !Join(first, last, standing)) Flush();
+    if (size_ == 0) {
+      if (!bytes_) bytes_ = std::make_unique_for_overwrite<uint8_t[]>(kMaxSpan);
+      begin_ = first;
+      size_ = size;
+    }
+    std::memcpy(bytes_.get() + (first - begin_), data, size);
     return {first, last};
   }
 
@@ -70,7 +76,7 @@ class PendingWrites {
     const int64_t from = std::max(offset, begin());
     const int64_t to = std::min(offset + static_cast<int64_t>(n), end());
     if (from < to)
-      std::memcpy(out + (from - offset), bytes_.data() + (from - begin_),
+      std::memcpy(out + (from - offset), bytes_.get() + (from - begin_),
                   static_cast<size_t>(to - from));
   }
 
@@ -79,9 +85,13 @@ class PendingWrites {
   // failure throws PlatformError naming the file.
   void Flush();
   // Lets the span go unwritten.
-  void Drop() { bytes_.clear(); }
+  void Drop() { size_ = 0; }
 
  private:
+  // Writes the n bytes at offset after checking that the file keeps its
+  // size.
+  void WriteChecked(int64_t offset, const uint8_t* data, size_t n);
+
   // Grows the span to hold [first, last) when that pays and the bytes in
   // between are at hand; false when it does not.
   template <class Standing>
@@ -94,13 +104,13 @@ class PendingWrites {
     const uint8_t* gap = nullptr;
     if (gapFrom < gapTo && !(gap = standing(gapFrom, static_cast<size_t>(gapTo - gapFrom))))
       return false;
-    if (from < begin_) {
-      bytes_.insert(bytes_.begin(), static_cast<size_t>(begin_ - from), uint8_t{0});
-      begin_ = from;
-    }
-    bytes_.resize(static_cast<size_t>(to - from));
+    // The bytes the span grows by are the write's and the gap's, copied in
+    // after this.
+    if (from < begin_) std::memmove(bytes_.get() + (begin_ - from), bytes_.get(), size_);
+    begin_ = from;
+    size_ = static_cast<size_t>(to - from);
     if (gap)
-      std::memcpy(bytes_.data() + (gapFrom - begin_), gap, static_cast<size_t>(gapTo - gapFrom));
+      std::memcpy(bytes_.get() + (gapFrom - begin_), gap, static_cast<size_t>(gapTo - gapFrom));
     return true;
   }
 
@@ -108,7 +118,8 @@ class PendingWrites {
   std::string path_;
   int64_t length_;
   int64_t begin_ = 0;
-  std::vector<uint8_t> bytes_;
+  size_t size_ = 0;
+  std::unique_ptr<uint8_t[]> bytes_;  // kMaxSpan bytes, once a write came
 };
 
 }  // namespace zw

@@ -70,6 +70,7 @@ TEST(PendingWritesTest, NeighboursShareOneWriteAndOthersDoNot) {
       {"far apart, back and forth", {30000, 100, 30000}, 6, true,
        {{30000, 6}, {100, 6}, {30000, 6}}},
       {"cut at the end of the file", {kFile - 4, kFile + 10}, 6, true, {{kFile - 4, 4}}},
+      {"too large to hold", {1000, 2000}, 65546, true, {{1000, 65546}, {2000, 65546}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
