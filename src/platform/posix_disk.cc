@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -122,7 +123,20 @@ class PosixBinaryFile : public BinaryFile {
 
 }  // namespace
 
+std::string PosixDisk::Resolve(const std::string& path) const {
+  if (root_.empty() || (!path.empty() && path[0] == '/')) return path;
+  if (path.empty()) return root_;
+  return root_.back() == '/' ? root_ + path : root_ + "/" + path;
+}
+
 std::string PosixDisk::CurrentDirectory() {
+  if (!root_.empty()) {
+    char* full = realpath(root_.c_str(), nullptr);
+    if (!full) throw SystemError("read the full path of", root_, errno);
+    std::string path = full;
+    std::free(full);
+    return path;
+  }
   std::vector<char> buf(PATH_MAX + 1);
   while (!getcwd(buf.data(), buf.size())) {
     if (errno != ERANGE) throw SystemError("read", "the current directory", errno);
@@ -135,7 +149,7 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
                                            const std::string& pattern) {
   std::vector<std::string> names;
   if (pattern.find_first_of("/\\") != std::string::npos) return names;
-  ListDirectory(directory, [&](const std::string& name, const struct stat& st) {
+  ListDirectory(Resolve(directory), [&](const std::string& name, const struct stat& st) {
     if (S_ISREG(st.st_mode) && WildcardMatch(pattern, name)) names.push_back(name);
   });
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -148,7 +162,7 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
 std::string PosixDisk::FindSubdirectory(const std::string& name) {
   std::string found;
   const std::string wanted = ToUpperAscii(name);
-  ListDirectory("", [&](const std::string& entry, const struct stat& st) {
+  ListDirectory(Resolve(""), [&](const std::string& entry, const struct stat& st) {
     if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted &&
         (found.empty() || entry < found))
       found = entry;
@@ -156,7 +170,8 @@ std::string PosixDisk::FindSubdirectory(const std::string& name) {
   return found;
 }
 
-std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
+std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
+  const std::string path = Resolve(name);
   const std::string what = path + " for reading";
   // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it is
   // refused below like every other file that is not a regular one.
@@ -181,7 +196,8 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
   return std::make_unique<PosixTextFile>(f, path);
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& name) {
+  const std::string path = Resolve(name);
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw SystemError("open", path + " for reading and writing", errno);
   struct stat st;
