@@ -6,9 +6,20 @@
 
 #include <ostream>
 
+#include "preview/json_text.h"
 #include "preview/preview_model.h"
 
 namespace zw::preview {
+
+// One Feature each, as the writer below writes them (the map page embeds the
+// zones' in its data).
+void WriteZoneFeature(std::ostream& out, const ZoneFeature& zone,
+                      JsonContext context = JsonContext::kFile);
+void WriteObjectFeature(std::ostream& out, const ObjectFeature& object,
+                        JsonContext context = JsonContext::kFile);
+
+// Whether a position can be written as GeoJSON coordinates.
+bool ValidPosition(double latitude, double longitude);
 
 class GeoJsonWriter {
  public:

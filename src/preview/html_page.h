@@ -34,12 +34,14 @@ class HtmlPageWriter {
   void Finish();
 
  private:
-  int Index(std::map<std::string, int, std::less<>>& table, std::string_view name);
+  using Table = std::map<std::string, int, std::less<>>;
+  void WriteTable(const Table& table);
 
   std::ostream& out_;
+  std::string title_;
   std::vector<ZoneFeature> zones_;
-  std::map<std::string, int, std::less<>> files_;
-  std::map<std::string, int, std::less<>> zoneLists_;
+  // The names that objects refer to by number, numbered as first met.
+  Table files_, kinds_, zoneLists_;
   int64_t objects_ = 0;
   bool finished_ = false;
 };
