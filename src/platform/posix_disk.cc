@@ -78,9 +78,15 @@ class PosixTextFile : public TextFile {
 
 class PosixBinaryFile : public BinaryFile {
  public:
-  PosixBinaryFile(int fd, std::string path, int64_t length)
-      : fd_(fd), path_(std::move(path)), length_(length) {}
+  PosixBinaryFile(int fd, std::string path, const struct stat& st, bool writable)
+      : fd_(fd),
+        path_(std::move(path)),
+        length_(static_cast<int64_t>(st.st_size)),
+        identity_{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+        writable_(writable) {}
   ~PosixBinaryFile() override { close(fd_); }
+
+  FileIdentity Identity() override { return identity_; }
 
   int64_t Length() override { return length_; }
 
@@ -100,6 +106,7 @@ class PosixBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    if (!writable_) throw PlatformError("cannot write " + path_ + ": opened for reading only");
     // Never grow the file: only the part inside its length is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
@@ -119,6 +126,8 @@ class PosixBinaryFile : public BinaryFile {
   int fd_;
   std::string path_;
   int64_t length_;
+  FileIdentity identity_;
+  bool writable_;
 };
 
 }  // namespace
@@ -131,8 +140,11 @@ std::string PosixDisk::Resolve(const std::string& path) const {
 
 std::string PosixDisk::CurrentDirectory() {
   if (!root_.empty()) {
+    struct stat st;
+    if (stat(root_.c_str(), &st) != 0) throw SystemError("open folder", root_, errno);
+    if (!S_ISDIR(st.st_mode)) throw SystemError("open folder", root_, ENOTDIR);
     char* full = realpath(root_.c_str(), nullptr);
-    if (!full) throw SystemError("read the full path of", root_, errno);
+    if (!full) throw SystemError("open folder", root_, errno);
     std::string path = full;
     std::free(full);
     return path;
@@ -196,22 +208,30 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
   return std::make_unique<PosixTextFile>(f, path);
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& name) {
+std::unique_ptr<BinaryFile> PosixDisk::Open(const std::string& name, bool writable) {
   const std::string path = Resolve(name);
-  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw SystemError("open", path + " for reading and writing", errno);
+  const std::string what = path + (writable ? " for reading and writing" : " for reading");
+  const int fd = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw SystemError("open", what, errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int err = errno;
     close(fd);
-    throw SystemError("open", path + " for reading and writing", err);
+    throw SystemError("open", what, err);
   }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    throw SystemError("open", path + " for reading and writing",
-                      S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
-  return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
+  return std::make_unique<PosixBinaryFile>(fd, path, st, writable);
+}
+
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& name) {
+  return Open(name, true);
+}
+
+std::unique_ptr<BinaryFile> PosixDisk::OpenForReading(const std::string& name) {
+  return Open(name, false);
 }
 
 }  // namespace zw
