@@ -22,7 +22,7 @@ struct RecordMet {
   double longitude = 0;
   bool disabled = false;   // this step disabled and counted it
   int fieldCount = 0;      // the fields the disable changed (0 when not disabled)
-  FieldChange fields[2];
+  FieldChange fields[4];   // an ILS record has four position fields
 };
 class RecordObserver {
  public:
