@@ -75,11 +75,9 @@ class CircleTracer {
   }
 
   ZoneOutline Trace() {
-    if (std::isnan(entry_.lat1) || std::isnan(entry_.lon1) || !(entry_.range > 0) ||
-        !Inside(centreLat_, entry_.lon1)) {
-      outline_.rings.clear();
-      return outline_;
-    }
+    if (std::isnan(entry_.lat1) || std::isnan(entry_.lon1) || !(entry_.range > 0))
+      return {};  // holds nothing anywhere
+    if (!Inside(centreLat_, entry_.lon1)) return outline_;
     const double south = LatitudeEdge(-kMaxLatitude);
     const double north = LatitudeEdge(kMaxLatitude);
     std::vector<Slice> slices;
