@@ -6,8 +6,6 @@
 #include <random>
 #include <string>
 
-#include "geo/zone.h"
-#include "zonelist/zone_entry.h"
 
 namespace zw::preview {
 namespace {
@@ -36,15 +34,7 @@ ZoneFeature Rectangle(double lat1, double lon1, double lat2, double lon2) {
 // The program's own decision for the zone, for the valid positions that a
 // map can show.
 bool Decides(const ZoneFeature& zone, double lat, double lon) {
-  if (std::fabs(lat) > 90 || std::fabs(lon) > 180) return false;
-  ZoneEntry entry;
-  entry.isRectangle = zone.isRectangle;
-  entry.lat1 = static_cast<float>(zone.lat1);
-  entry.lon1 = static_cast<float>(zone.lon1);
-  entry.lat2 = static_cast<float>(zone.lat2);
-  entry.lon2 = static_cast<float>(zone.lon2);
-  entry.range = static_cast<float>(zone.rangeNm);
-  return ZoneContains(entry, lat, lon);
+  return std::fabs(lat) <= 90 && std::fabs(lon) <= 180 && FeatureContains(zone, lat, lon);
 }
 
 // Twice the signed area in degrees squared: positive counter-clockwise.
