@@ -5,9 +5,9 @@
 //   node validate_geojson.mjs FILE
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { join } from "node:path";
+import { resolve } from "node:path";
 
-const require = createRequire(join(process.env.NODE_PATH || ".", "x"));
+const require = createRequire(resolve(process.env.NODE_PATH || "node_modules", "x"));
 const { getIssues } = require("@placemarkio/check-geojson");
 
 const file = process.argv[2];
