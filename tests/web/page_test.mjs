@@ -163,23 +163,25 @@ async function pageChecks(browser, file, expected) {
 }
 
 async function responsive(browser, small, large) {
-  // Each page twice, the better time of each counted, so that one slow
-  // moment of a shared machine does not decide.
-  const time = async file => {
-    let best = Infinity;
-    for (let i = 0; i < 2; i++) {
-      const { page, errors, loadMs } = await open(browser, file);
-      const zoomMs = await zoomStep(page);
-      for (const e of errors) check(false, `${file}: ${e}`);
-      best = Math.min(best, loadMs + zoomMs);
-      await page.close();
-    }
-    return best;
+  // Load and one zoom step of each page, the two measured in turn three
+  // times and the best of each counted, so that one slow moment of a shared
+  // machine does not decide. Drawing every object, or every kept one apart,
+  // costs tens of times the small page's time; thinned, a few times.
+  const once = async file => {
+    const { page, errors, loadMs } = await open(browser, file);
+    const zoomMs = await zoomStep(page);
+    for (const e of errors) check(false, `${file}: ${e}`);
+    await page.close();
+    return loadMs + zoomMs;
   };
-  const s = await time(small), l = await time(large);
+  let s = Infinity, l = Infinity;
+  for (let i = 0; i < 3; i++) {
+    s = Math.min(s, await once(small));
+    l = Math.min(l, await once(large));
+  }
   const ratio = l / s;
-  console.log(`load + zoom step: ${s.toFixed(0)} ms with 300 objects, ${l.toFixed(0)} ms with 100000: ratio ${ratio.toFixed(1)}`);
-  check(ratio < 40, `the 100,000-object page takes ${ratio.toFixed(1)} times as long as the small one`);
+  console.log(`load + zoom step: ${s.toFixed(0)} ms with the small page, ${l.toFixed(0)} ms with the large: ratio ${ratio.toFixed(1)}`);
+  check(ratio < 15, `the large page takes ${ratio.toFixed(1)} times as long as the small one`);
 }
 
 const browser = await puppeteer.launch({
