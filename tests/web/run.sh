@@ -1,16 +1,23 @@
 #!/bin/sh
-# One web test: run.sh SOURCE_DIR BUILD_DIR PAGE_FIXTURE CHECK MODEL
-#   CHECK geojson:    the fixture's GeoJSON through the validator
-#   CHECK page:       the fixture's page in headless Chromium
-#   CHECK responsive: a small and a 100,000-object page, timed against each other
+# The web checks: run.sh SOURCE_DIR BUILD_DIR CHECK ARGS...
+#   geojson FIXTURE MODEL     the fixture tool's GeoJSON through the validator
+#   page FIXTURE MODEL        the fixture tool's page in headless Chromium
+#   responsive FIXTURE MODEL  a small and a 100,000-object page, timed against each other
+#   validate FILE             any GeoJSON file through the validator
+#   browse FILE DISABLED      any map page in Chromium, expecting DISABLED
+#                             distinct records drawn as disabled
 # Exits 77 (skipped) when node, npm or Chromium is missing.
 set -eu
-src=$1 bin=$2 fixture=$3 check=$4 model=$5
+src=$1 bin=$2 check=$3
+shift 3
 skip() { echo "SKIPPED: $*"; exit 77; }
 command -v node >/dev/null 2>&1 || skip "node is not installed"
 command -v npm >/dev/null 2>&1 || skip "npm is not installed"
 chromium=${CHROMIUM:-/usr/bin/chromium}
-[ -x "$chromium" ] || [ "$check" = geojson ] || skip "no Chromium at $chromium"
+case $check in
+  geojson|validate) ;;
+  *) [ -x "$chromium" ] || skip "no Chromium at $chromium" ;;
+esac
 
 # The node modules, installed once per build tree from the lock file.
 modules=$bin/node
@@ -26,18 +33,22 @@ mkdir -p "$modules"
 ) 9>"$modules/.lock"
 export NODE_PATH="$modules/node_modules"
 
-work=$(mktemp -d "$bin/$check-$model.XXXXXX")
+work=$(mktemp -d "$bin/$check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 case $check in
   geojson)
-    "$fixture" "$model" --objects 2000 --geojson "$work/out.geojson" >/dev/null
+    "$1" "$2" --objects 2000 --geojson "$work/out.geojson" >/dev/null
     node "$src/validate_geojson.mjs" "$work/out.geojson" ;;
   page)
-    count=$("$fixture" "$model" --html "$work/page.html")
+    count=$("$1" "$2" --html "$work/page.html")
     node "$src/page_test.mjs" --chromium "$chromium" "$work/page.html" "$count" ;;
   responsive)
-    "$fixture" "$model" --objects 300 --html "$work/small.html" >/dev/null
-    "$fixture" "$model" --objects 100000 --html "$work/large.html" >/dev/null
+    "$1" "$2" --objects 300 --html "$work/small.html" >/dev/null
+    "$1" "$2" --objects 100000 --html "$work/large.html" >/dev/null
     node "$src/page_test.mjs" --chromium "$chromium" --responsive "$work/small.html" "$work/large.html" ;;
+  validate)
+    node "$src/validate_geojson.mjs" "$1" ;;
+  browse)
+    node "$src/page_test.mjs" --chromium "$chromium" "$1" "$2" ;;
   *) echo "run.sh: unknown check $check" >&2; exit 2 ;;
 esac
