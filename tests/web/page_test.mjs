@@ -118,7 +118,7 @@ async function pageChecks(browser, file, expected) {
       const mine = new Set();
       for (const o of d.objects)
         for (let k = 0; k < o[7].length; k += 2)
-          if (d.zoneLists[o[7][k]] + "\n" + o[7][k + 1] === key && Math.abs(o[5]) <= 90 && Math.abs(o[6]) <= 180)
+          if (d.zoneLists[o[7][k]] + "\n" + o[7][k + 1] === key)
             mine.add(d.files[o[0]] + "\n" + o[4]);
       return mine.size;
     }, zone);
