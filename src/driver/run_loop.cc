@@ -4,6 +4,7 @@
 
 #include "driver/show_position.h"
 #include "driver/startup.h"
+#include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
 
 namespace zw {
@@ -129,14 +130,11 @@ std::optional<std::string> NextZoneList(Disk& disk, float zoneListCount) {
 
 }  // namespace
 
-std::vector<const char*> SummaryKinds(const ZoneEntry& zone) {
-  const std::pair<float, const char*> kinds[] = {
-      {zone.imo, "IMO"}, {zone.ndb, "NDB"}, {zone.vor, "VOR"}, {zone.tex, "TEX"},
-      {zone.sce, "SCE"}, {zone.ils, "ILS"}, {zone.air, "AIR"}, {zone.com, "COM"},
-  };
-  std::vector<const char*> words;
-  for (const auto& [flag, keyword] : kinds)
-    if (FlagSet(flag)) words.push_back(keyword);
+std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone) {
+  std::vector<std::string_view> words;
+  for (int place = 0; place < static_cast<int>(KindWords().size()); ++place)
+    for (const KindWord& kind : KindWords())
+      if (kind.summaryPlace == place && FlagSet(zone.*kind.flag)) words.push_back(kind.word);
   return words;
 }
 
@@ -159,7 +157,8 @@ void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
   console.SetColors(kLightCyan, kBlack);
   console.Print("Objects: ");
-  for (const char* keyword : SummaryKinds(zone)) console.Print(std::string(keyword) + " ");
+  // One item each, as line fitting takes it.
+  for (std::string_view keyword : SummaryKinds(zone)) console.Print(std::string(keyword) + " ");
   console.SetColors(kLightGrey, kBlack);
   console.EndLine();
 }

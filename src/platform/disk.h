@@ -28,24 +28,22 @@ class TextFile {
 // making the program read a line of any length into memory.
 inline constexpr size_t kMaxTextLine = 1 << 20;
 
-// The file itself, whatever name it was opened by: two names of one file (a
-// hard link) have one identity.
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
-};
-
 class BinaryFile {
  public:
   virtual ~BinaryFile() = default;
-  virtual FileIdentity Identity() = 0;
   virtual int64_t Length() = 0;
   // Reads n bytes at offset (>= 0); bytes past the end read as zero. Returns
   // how many bytes came from the file.
   virtual size_t ReadAt(int64_t offset, uint8_t* out, size_t n) = 0;
   // Writes the part of the n bytes that lies inside the file.
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
+};
+
+// A file's identity: two names of one file (links) have the same.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 class Disk {
@@ -65,8 +63,12 @@ class Disk {
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
-  // Opens for positioned reading only; WriteAt then throws PlatformError.
-  virtual std::unique_ptr<BinaryFile> OpenForReading(const std::string& path) = 0;
+  // Opens for positioned reading only: never for writing, never creating;
+  // a write to the file fails. Not every disk offers it (the default throws).
+  virtual std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path);
+  // The identity of the file at `path`, links followed. Not every disk
+  // offers it (the default throws).
+  virtual FileIdentity Identity(const std::string& path);
 };
 
 // "*" is any run of characters (also empty), "?" exactly one; letter case is
@@ -88,18 +90,19 @@ class MemoryDisk : public Disk {
   std::string FindSubdirectory(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
-  std::unique_ptr<BinaryFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
+  // Each name is a file of its own: the first identity asked for a name is
+  // kept for it.
+  FileIdentity Identity(const std::string& path) override;
 
   // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
   std::map<std::string, std::string> files;
   std::string cwd;
   int opens = 0;
-  // Paths (keys of `files`) that name the file at another key: a hard link.
-  std::map<std::string, std::string> links;
 
  private:
   std::string Relative(const std::string& path) const;
-  std::unique_ptr<BinaryFile> Open(const std::string& path, bool writable);
+  std::map<std::string, uint64_t> inodes_;
 };
 
 }  // namespace zw

@@ -78,15 +78,9 @@ class PosixTextFile : public TextFile {
 
 class PosixBinaryFile : public BinaryFile {
  public:
-  PosixBinaryFile(int fd, std::string path, const struct stat& st, bool writable)
-      : fd_(fd),
-        path_(std::move(path)),
-        length_(static_cast<int64_t>(st.st_size)),
-        identity_{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
-        writable_(writable) {}
+  PosixBinaryFile(int fd, std::string path, int64_t length)
+      : fd_(fd), path_(std::move(path)), length_(length) {}
   ~PosixBinaryFile() override { close(fd_); }
-
-  FileIdentity Identity() override { return identity_; }
 
   int64_t Length() override { return length_; }
 
@@ -106,7 +100,6 @@ class PosixBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    if (!writable_) throw PlatformError("cannot write " + path_ + ": opened for reading only");
     // Never grow the file: only the part inside its length is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
@@ -126,8 +119,6 @@ class PosixBinaryFile : public BinaryFile {
   int fd_;
   std::string path_;
   int64_t length_;
-  FileIdentity identity_;
-  bool writable_;
 };
 
 }  // namespace
@@ -208,10 +199,12 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
   return std::make_unique<PosixTextFile>(f, path);
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::Open(const std::string& name, bool writable) {
-  const std::string path = Resolve(name);
-  const std::string what = path + (writable ? " for reading and writing" : " for reading");
-  const int fd = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+namespace {
+
+// A regular file opened with `flags`; `what` names the open in messages.
+std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, int flags,
+                                              const std::string& what) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw SystemError("open", what, errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -223,15 +216,27 @@ std::unique_ptr<BinaryFile> PosixDisk::Open(const std::string& name, bool writab
     close(fd);
     throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
-  return std::make_unique<PosixBinaryFile>(fd, path, st, writable);
+  return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
 }
+
+}  // namespace
 
 std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& name) {
-  return Open(name, true);
+  const std::string path = Resolve(name);
+  return OpenRegularBinary(path, O_RDWR, path + " for reading and writing");
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenForReading(const std::string& name) {
-  return Open(name, false);
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinaryReadOnly(const std::string& name) {
+  const std::string path = Resolve(name);
+  // A write through the descriptor fails with EBADF.
+  return OpenRegularBinary(path, O_RDONLY, path + " for reading");
+}
+
+FileIdentity PosixDisk::Identity(const std::string& name) {
+  const std::string path = Resolve(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) throw SystemError("stat", path, errno);
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 }  // namespace zw

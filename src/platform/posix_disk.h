@@ -23,10 +23,10 @@ class PosixDisk : public Disk {
   std::string FindSubdirectory(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
-  std::unique_ptr<BinaryFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
+  FileIdentity Identity(const std::string& path) override;
 
  private:
-  std::unique_ptr<BinaryFile> Open(const std::string& name, bool writable);
   // `path` as the system is to open it: a relative one below the root.
   std::string Resolve(const std::string& path) const;
 
