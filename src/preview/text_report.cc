@@ -93,7 +93,7 @@ void TextReport::Accepted(const ZoneEntry& zone) {
   console_.Print("  files ");
   console_.PrintForeign(zone.filePattern + ".BGL", IsValidUtf8(zone.filePattern));
   console_.Print(", objects:");
-  for (const char* keyword : SummaryKinds(zone)) console_.Print(std::string(" ") + keyword);
+  for (std::string_view keyword : SummaryKinds(zone)) console_.Print(" " + std::string(keyword));
   console_.EndLine();
   console_.SetForeground(kLightGrey);
 }
