@@ -172,6 +172,12 @@ void Console::WriteGlyphs(const std::vector<std::string>& glyphs) {
   }
 }
 
+std::string ForeignText(std::string_view text, bool line_is_utf8) {
+  std::string shown;
+  for (const std::string& glyph : ForeignGlyphs(text, line_is_utf8)) shown += glyph;
+  return shown;
+}
+
 void Console::Print(std::string_view item) { WriteGlyphs(TrustedGlyphs(item)); }
 
 void Console::PrintLine(std::string_view item) {

@@ -1,5 +1,6 @@
 #include "preview/preview_run.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,10 @@
 #include "geo/coordinates.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
+#include "platform/output_file.h"
+#include "preview/feature_collector.h"
+#include "preview/geojson_writer.h"
+#include "preview/html_page.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {
@@ -72,7 +77,7 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
   RunZoneLists(platform, state, editors, run);
 }
 
-void RunPreview(Disk& disk, Console& report, const Options& /*options*/) {
+void RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
@@ -84,9 +89,48 @@ void RunPreview(Disk& disk, Console& report, const Options& /*options*/) {
     return;
   }
   state.sceneryDir = *scenery;
+
+  // The output files exist only once they are whole: a failed run leaves
+  // none behind.
+  std::unique_ptr<OutputFile> geojsonFile, htmlFile;
+  std::unique_ptr<GeoJsonWriter> geojson;
+  std::unique_ptr<HtmlPageWriter> html;
+  if (!options.geojson.empty()) {
+    geojsonFile = std::make_unique<OutputFile>(options.geojson);
+    geojson = std::make_unique<GeoJsonWriter>(geojsonFile->stream());
+  }
+  if (!options.html.empty()) {
+    htmlFile = std::make_unique<OutputFile>(options.html);
+    html = std::make_unique<HtmlPageWriter>(htmlFile->stream(),
+                                            "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder)));
+  }
+
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
-  SimulateRun(disk, state, text, text);
+  FeatureCollector features(options.allObjects, [&](const ZoneFeature& zone) {
+    if (geojson) geojson->Zone(zone);
+    if (html) html->Zone(zone);
+  });
+  BothObservers both(text, text, features, features);
+  if (geojson || html) {
+    SimulateRun(disk, state, both, both);
+    // The sections no entry walked are read as they are on the disk.
+    OverlaySceneryOpener unchanged(disk, state.sceneryDir);
+    features.Finish(unchanged, state.bands, [&](const ObjectFeature& object) {
+      if (geojson) geojson->Object(object);
+      if (html) html->Object(object);
+    });
+  } else {
+    SimulateRun(disk, state, text, text);
+  }
+  if (geojson) {
+    geojson->Finish();
+    geojsonFile->Commit();
+  }
+  if (html) {
+    html->Finish();
+    htmlFile->Commit();
+  }
   text.End();
 }
 
