@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <functional>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "acceptance_util.h"
@@ -227,6 +229,56 @@ TEST_P(GeneratedSetsE2E, KeepTheContract) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, GeneratedSetsE2E, testing::Range(0, 8));
+
+// The GeoJSON tells the same story as the report: every disable of every
+// entry once in the objects' disabledBy, each entry's total in its zone; the
+// file is there only once whole, also beside a report on standard output.
+TEST(PreviewE2E, GeoJsonCountsWhatTheReportCounts) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB TEX",
+                                     std::string("area ") + kRectangle + " SCE IMO VOR"});
+  Scratch out;
+  const std::string json = out.Path("area.geojson");
+  const ProcessResult r = RunPreview({"--geojson", json, scratch.dir()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<EntryRun> entries = ParsePreviewReport(r.out);
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string geojson = out.ReadFile("area.geojson");
+  ASSERT_EQ(geojson.rfind(R"({"type":"FeatureCollection")", 0), 0u);
+  std::map<int, int> refs;  // line -> disabledBy entries naming it
+  static const std::regex ref(R"re(\{"zoneList":"AREA.ZNL","line":(\d+)\})re");
+  for (auto it = std::sregex_iterator(geojson.begin(), geojson.end(), ref);
+       it != std::sregex_iterator(); ++it)
+    ++refs[std::stoi((*it)[1])];
+  EXPECT_EQ(refs[1], entries[0].total);
+  EXPECT_EQ(refs[2], entries[1].total);
+  for (int line = 1; line <= 2; ++line)
+    EXPECT_TRUE(Contains(geojson, "\"line\":" + std::to_string(line) + ",")) << line;
+  EXPECT_TRUE(Contains(geojson, "\"disabled\":" + std::to_string(entries[0].total) + ","));
+  // Nothing but the named file was created.
+  EXPECT_EQ(SnapshotFolder(out.dir()).size(), 1u);
+}
+
+// A preview that fails leaves no output file, not even a part of one.
+TEST(PreviewE2E, FailedPreviewLeavesNoOutputFile) {
+  Scratch scratch;
+  scratch.WriteFile("AREA.BGL", EmptyBgl());
+  scratch.WriteFile("SHUT.BGL", EmptyBgl());
+  scratch.Chmod("SHUT.BGL", 0);
+  scratch.WriteZoneList("AREA.ZNL", {"* N4730 E00830 10 VOR"});
+  const std::optional<std::vector<std::string>> prefix = UnprivilegedPrefix();
+  if (!prefix) GTEST_SKIP() << "needs setpriv to drop root";
+  Scratch out;
+  out.Chmod("", 0777);
+  std::vector<std::string> argv = *prefix;
+  argv.insert(argv.end(), {PreviewBinary(), "--geojson", out.Path("a.geojson"), "--html",
+                           out.Path("a.html"), scratch.dir()});
+  const ProcessResult r = RunProcess(argv, "/", std::nullopt);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_TRUE(Contains(r.err, "SHUT.BGL")) << r.err;
+  EXPECT_TRUE(SnapshotFolder(out.dir()).empty());
+}
 
 // ---------------------------------------------------------------------------
 // Failures and the command line.
