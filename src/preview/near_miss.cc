@@ -22,6 +22,8 @@ double Beyond(double v, double low, double high) {
 
 std::optional<double> NearMissDistance(const ZoneEntry& zone, double latitude,
                                        double longitude) {
+  // A cell without a place lies nowhere, so near nothing.
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return std::nullopt;
   if (ZoneContains(zone, latitude, longitude)) return std::nullopt;
   if (!zone.isRectangle) {
     if (!(zone.range > 0)) return std::nullopt;

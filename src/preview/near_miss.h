@@ -11,7 +11,8 @@ namespace zw::preview {
 
 // How far outside the zone (corners ordered) the position lies, in nautical
 // miles, when that makes it a near miss; nullopt when it is inside, or
-// further out, or its distance cannot be computed.
+// further out, or its distance cannot be computed, or it is not a place
+// (NaN: a texture cell without one).
 // A circle: the program's own distance to the centre is at least the range
 // and less than 1.1 times it; the result is that distance minus the range.
 // A rectangle: the position is outside, and less than 1 nm north or south

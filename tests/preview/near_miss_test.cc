@@ -73,6 +73,9 @@ TEST(NearMissTest, RectangleTakesOneMileAroundTheEdges) {
       {47.5, 8 - 1.5 * eastMile(47.5), std::nullopt},
       {48 + 0.3 / 60, 9 + 0.8 * eastMile(48 + 0.3 / 60), 0.8},  // beyond the corner
   };
+  // A cell without a place is near no zone.
+  EXPECT_FALSE(NearMissDistance(zone, std::nan(""), 8.5));
+  EXPECT_FALSE(NearMissDistance(Circle(47, 8, 10), 47.1, std::nan("")));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);
     const std::optional<double> outside = NearMissDistance(zone, c.lat, c.lon);
