@@ -304,6 +304,12 @@ TEST(PreviewE2E, ReadFailuresEndWithOneLineAndChangeNothing) {
          s.WriteZoneList("AREA.ZNL", {"AREA N0001 E00001 100 TEX"});
        },
        "AREA.BGL"},
+      {"texture walk past its bound",
+       [](const Scratch& s) {
+         s.WriteFile("A.BGL", RevisitingTexBgl());
+         s.WriteZoneList("WORLD.ZNL", {"A S8900 W17900 N8900 E17900 NDB TEX"});
+       },
+       "A.BGL: texture directory revisits one run too often"},
       {"zone list cannot be opened",
        [](const Scratch& s) {
          s.WriteFile("AREA.BGL", EmptyBgl());
