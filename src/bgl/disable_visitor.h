@@ -40,6 +40,7 @@ class DisableVisitor {
         bands_(ctx.bands),
         count_(ctx.fileDeletedCount),
         observer_(ctx.observer),
+        area_(ctx.observedArea),
         wanted_(wanted),
         level_(level),
         s_(levelScale(level)),
@@ -50,6 +51,7 @@ class DisableVisitor {
     const bool inside = Wanted(L::kObject) &&
                         zone_.Contains(L::LatitudeValue(r), L::LongitudeValue(r));
     if constexpr (kObserved) {
+      if (!inside && area_ && !area_->Contains(L::LatitudeValue(r), L::LongitudeValue(r))) return;
       RecordMet met = DescribeRecord<L>(offset, r);
       if (inside) {
         static constexpr uint8_t kZeros[4] = {};
@@ -126,6 +128,7 @@ class DisableVisitor {
   const LatitudeBands& bands_;
   float& count_;
   RecordObserver* observer_;
+  const ZoneThresholds* area_;
   uint8_t wanted_;
   int level_;
   int s_;

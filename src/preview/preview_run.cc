@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
 #include "preview/feature_collector.h"
+#include "preview/near_miss.h"
 #include "preview/geojson_writer.h"
 #include "preview/html_page.h"
 #include "preview/text_report.h"
@@ -65,7 +66,33 @@ void BothObservers::Met(const RecordMet& record) {
   rec2_.Met(record);
 }
 
-void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records) {
+namespace {
+
+// The editors of the run, whose observer hears only of the records near
+// each entry's zone (all it needs for the text report).
+class NearZoneEditors : public SectionEditors {
+ public:
+  explicit NearZoneEditors(BglSectionEditors& editors) : editors_(editors) {}
+  void BeginEntry(const ZoneEntry& zone) override {
+    editors_.BeginEntry(zone);
+    reach_ = NearMisses(zone).Reach();
+    area_.emplace(reach_);
+    editors_.ObserveOnly(&*area_);
+  }
+  void Edit(SectionKind section, const std::string& name, int level) override {
+    editors_.Edit(section, name, level);
+  }
+
+ private:
+  BglSectionEditors& editors_;
+  ZoneEntry reach_;
+  std::optional<ZoneThresholds> area_;  // over reach_
+};
+
+}  // namespace
+
+void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records,
+                 bool nearZoneOnly) {
   state.autoConfirm = true;
   // zonewipe's own screen, its bell and tone, and its waits go nowhere.
   NullOutput nowhere;
@@ -74,7 +101,9 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
   PlatformSet platform{quiet, keyboard, disk};
   OverlaySceneryOpener opener(disk, state.sceneryDir);
   BglSectionEditors editors(opener, state, &records);
-  RunZoneLists(platform, state, editors, run);
+  NearZoneEditors nearZone(editors);
+  RunZoneLists(platform, state, nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors,
+               run);
 }
 
 void RunPreview(Disk& disk, Console& report, const Options& options) {
@@ -113,7 +142,7 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
   });
   BothObservers both(text, text, features, features);
   if (geojson || html) {
-    SimulateRun(disk, state, both, both);
+    SimulateRun(disk, state, both, both, false);
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
     features.Finish(unchanged, state.bands, [&](const ObjectFeature& object) {
@@ -121,7 +150,7 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
       if (html) html->Object(object);
     });
   } else {
-    SimulateRun(disk, state, text, text);
+    SimulateRun(disk, state, text, text, true);
   }
   if (geojson) {
     geojson->Finish();
