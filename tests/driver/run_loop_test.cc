@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "driver/startup.h"
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
+#include "support/scripted_keyboard.h"
 
 namespace zw {
 namespace {
