@@ -21,7 +21,7 @@ class MemoryDisk : public Disk {
   std::string CurrentDirectory() override { return cwd; }
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
-  std::string FindSubdirectory(const std::string& name) override;
+  std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
 
