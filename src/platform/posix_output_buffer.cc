@@ -49,20 +49,6 @@ class InUseScope {
   }
 };
 
-// Writes bytes until all are out or a write fails; used by handlers, so it
-// does not look at held signals.
-void WriteAll(const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(STDOUT_FILENO, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 // Main code, inside the section: writes out the unsent bytes. Returns false
 // when a held signal interrupted the write, so that the caller leaves the
 // section and lets the signal act before going on.
@@ -127,11 +113,23 @@ bool Stalled() { return g_stalled.load() != 0; }
 
 void WriteOut() {
   const size_t sent = g_sent.load(), length = g_length.load();
-  if (sent < length) WriteAll(g_bytes + sent, length - sent);
+  if (sent < length) WriteNow(std::string_view(g_bytes + sent, length - sent));
   g_length.store(0);
   g_sent.store(0);
 }
 
-void WriteAttributes() { WriteAll(g_attributes, g_attributes_length.load()); }
+void WriteAttributes() { WriteNow(std::string_view(g_attributes, g_attributes_length.load())); }
+
+// Used by handlers too, so it does not look at held signals.
+void WriteNow(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t w = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(w));
+  }
+}
 
 }  // namespace zw::output_buffer

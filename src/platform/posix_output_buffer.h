@@ -38,6 +38,9 @@ bool Stalled();
 void WriteOut();
 // Writes the noted attributes.
 void WriteAttributes();
+// Writes `bytes` to standard output at once, past the buffer; errors are
+// passed over.
+void WriteNow(std::string_view bytes);
 
 }  // namespace zw::output_buffer
 

@@ -26,7 +26,7 @@ volatile sig_atomic_t g_output_is_terminal = 0;
 volatile sig_atomic_t g_raw_applied = 0;  // raw mode is set; g_saved_mode is to be given back
 volatile sig_atomic_t g_attributes_reset = 0;  // a stop reset them; set them again on continuing
 
-constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr std::string_view kResetAttributes = "\x1b[0m";
 
 // Signals that another process can send and whose default action ends the
 // program. The faults of the program itself (SIGSEGV, SIGBUS, SIGFPE,
@@ -58,18 +58,6 @@ constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN};
 // Blocked while any of the handlers runs, so that they never run inside
 // one another.
 sigset_t g_handled;
-
-void WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere left to report it
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-}
 
 // Whether the process is in the foreground of the terminal `fd`. A terminal
 // that is not the process's controlling terminal has no job control.
@@ -113,11 +101,13 @@ void GiveBackMode() {
   g_raw_applied = 0;
 }
 
-// Writes out the buffered report and resets the attributes.
-void WriteOutAndReset() {
-  if (!MayWriteOutput()) return;
+// Writes out the buffered report and resets the attributes; false when
+// standard output may not be written now.
+bool WriteOutAndReset() {
+  if (!MayWriteOutput()) return false;
   output_buffer::WriteOut();
-  if (g_output_is_terminal) WriteAll(STDOUT_FILENO, kResetAttributes, sizeof kResetAttributes - 1);
+  if (g_output_is_terminal) output_buffer::WriteNow(kResetAttributes);
+  return true;
 }
 
 void Install(int sig, void (*handler)(int), int flags) {
@@ -152,10 +142,7 @@ void OnStop(int sig) {
     errno = saved_errno;
     return;
   }
-  if (MayWriteOutput()) {
-    WriteOutAndReset();
-    g_attributes_reset = g_output_is_terminal;
-  }
+  if (WriteOutAndReset()) g_attributes_reset = g_output_is_terminal;
   GiveBackMode();
   signal(sig, SIG_DFL);
   // The signal is blocked while its handler runs: unblock it so the
@@ -232,7 +219,7 @@ void RestoreTerminal() {
   output_buffer::Flush();
   g_input_is_terminal = 0;  // raw mode is not taken again
   GiveBackMode();
-  if (g_output_is_terminal) WriteAll(STDOUT_FILENO, kResetAttributes, sizeof kResetAttributes - 1);
+  if (g_output_is_terminal) output_buffer::WriteNow(kResetAttributes);
   g_output_is_terminal = 0;
 }
 
