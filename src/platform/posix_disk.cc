@@ -76,11 +76,15 @@ class PosixTextFile : public TextFile {
   size_t line_number_ = 0;
 };
 
-// The limit on the size of files this process writes (ulimit -f), in bytes.
+// The limit on the size of files this process writes (ulimit -f), in bytes,
+// as it was at the first open: read once, not per file.
 uint64_t FileSizeLimit() {
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
-  return static_cast<uint64_t>(limit.rlim_cur);
+  static const uint64_t bytes = [] {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+    return static_cast<uint64_t>(limit.rlim_cur);
+  }();
+  return bytes;
 }
 
 class PosixBinaryFile : public BinaryFile {
