@@ -14,6 +14,11 @@ class ConsoleOutput {
   virtual bool IsTerminal() const = 0;
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() = 0;
+  // The attributes in effect after the bytes written so far, as one SGR
+  // sequence that sets them from the terminal's defaults ("" for the
+  // defaults). A terminal output writes it again when the program continues
+  // after a stop.
+  virtual void NoteAttributes(std::string_view /*sgr*/) {}
 };
 
 }  // namespace zw

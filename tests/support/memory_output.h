@@ -2,6 +2,7 @@
 #ifndef ZONEWIPE_TESTS_SUPPORT_MEMORY_OUTPUT_H_
 #define ZONEWIPE_TESTS_SUPPORT_MEMORY_OUTPUT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,12 @@ class MemoryOutput : public ConsoleOutput {
   bool IsTerminal() const override;
   void Write(std::string_view bytes) override;
   void Flush() override;
+  void NoteAttributes(std::string_view sgr) override;
 
   std::string text;
   int flushes = 0;
+  size_t flushed = 0;  // bytes of `text` written out by the last Flush
+  std::string attributes;
 
  private:
   bool is_terminal_;
