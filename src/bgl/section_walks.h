@@ -30,6 +30,7 @@
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
 #include "platform/platform_error.h"
+#include "zonelist/object_kinds.h"
 
 namespace zw {
 
@@ -250,6 +251,21 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
       }
       if (!(q + 1 < length)) break;
     }
+  }
+  return true;
+}
+
+// The walk of `section` (for the texture grids, of `level`, 1 to 6) with
+// `visitor`; false when a texture walk stopped at its work bound.
+template <class Visitor>
+bool WalkSectionWith(SceneryFile& file, SectionKind section, int level, Visitor& visitor) {
+  switch (section) {
+    case SectionKind::kCom: WalkComSection(file, visitor); return true;
+    case SectionKind::kScene: WalkSceneSection(file, visitor); return true;
+    case SectionKind::kNdb: WalkNdbSection(file, visitor); return true;
+    case SectionKind::kMarker: WalkMarkerSection(file, visitor); return true;
+    case SectionKind::kVorIls: WalkVorIlsSection(file, visitor); return true;
+    case SectionKind::kTex: return WalkTexSection(file, level, visitor);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/disk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -122,7 +123,7 @@ class MemoryBinaryFile : public BinaryFile {
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
     if (!readOnlyPath_.empty())
-      throw PlatformError("cannot write " + readOnlyPath_ + ": Bad file descriptor");
+      throw SystemError("write", readOnlyPath_, EBADF);
     if (offset >= Length()) return;
     size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
     std::memcpy(bytes_.data() + offset, data, take);
