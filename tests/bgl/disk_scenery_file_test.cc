@@ -23,6 +23,7 @@
 #include "platform/posix_disk.h"
 #include "scenery_builder/scenery_builder.h"
 #include "support/memory_disk.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw {
 namespace {
