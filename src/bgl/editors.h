@@ -1,4 +1,5 @@
-// The six section editors. Each opens the named scenery file anew, walks its
+// The six section editors: each is its section's walk with the visitor that
+// disables and counts. Each opens the named scenery file anew, walks its
 // section, disables the objects inside the zone (position fields zeroed, or a
 // grid cell moved to the 180-degree column), adds 1 to fileDeletedCount for
 // each, and closes the file on every way out. None prints anything.

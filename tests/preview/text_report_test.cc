@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/console_output.h"
+#include "support/memory_output.h"
 
 namespace zw::preview {
 namespace {
