@@ -84,6 +84,26 @@ TEST(PreviewE2E, EveryKindOfTheAcceptanceSceneryKeepsTheContract) {
   }
 }
 
+// The README's `demo/run --preview` previews a fresh demo folder and leaves
+// the checked-in files alone.
+TEST(PreviewE2E, DemoRunScriptPreviews) {
+  const std::string build = fs::path(PreviewBinary()).parent_path().string();
+  if (fs::path(BglbuildBinary()).parent_path().string() != build)
+    GTEST_SKIP() << "zonewipe-preview and bglbuild in different folders";
+  Scratch scratch;
+  scratch.MakeDir("tmp");
+  const std::string description = ReadSourceFile("demo/zurich.txt");
+  const ProcessResult r =
+      RunProcess({"env", "ZONEWIPE_BUILD=" + build, "TMPDIR=" + scratch.Path("tmp"),
+                  SourcePath("demo/run"), "--preview"},
+                 scratch.dir(), std::nullopt);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("demo folder: " + scratch.Path("tmp") + "/", 0), 0u) << r.out;
+  EXPECT_TRUE(Contains(r.out, "  LSZH.BGL: 13 objects disabled")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "zonewipe /E would disable 16 objects in 2 file(s)")) << r.out;
+  EXPECT_EQ(ReadSourceFile("demo/zurich.txt"), description);
+}
+
 // ---------------------------------------------------------------------------
 // Generated scenery sets.
 
