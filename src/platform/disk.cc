@@ -109,7 +109,9 @@ class MemoryTextFile : public TextFile {
 
 class MemoryBinaryFile : public BinaryFile {
  public:
-  explicit MemoryBinaryFile(std::string& bytes) : bytes_(bytes) {}
+  // `path` is set for a file opened read-only: its writes fail.
+  explicit MemoryBinaryFile(std::string& bytes, std::string readOnlyPath = "")
+      : bytes_(bytes), readOnlyPath_(std::move(readOnlyPath)) {}
   int64_t Length() override { return static_cast<int64_t>(bytes_.size()); }
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     std::memset(out, 0, n);
@@ -119,6 +121,8 @@ class MemoryBinaryFile : public BinaryFile {
     return take;
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    if (!readOnlyPath_.empty())
+      throw PlatformError("cannot write " + readOnlyPath_ + ": Bad file descriptor");
     if (offset >= Length()) return;
     size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
     std::memcpy(bytes_.data() + offset, data, take);
@@ -126,9 +130,18 @@ class MemoryBinaryFile : public BinaryFile {
 
  private:
   std::string& bytes_;
+  std::string readOnlyPath_;
 };
 
 }  // namespace
+
+std::unique_ptr<BinaryFile> Disk::OpenBinaryReadOnly(const std::string& path) {
+  throw PlatformError("cannot open " + path + " for reading only: not offered here");
+}
+
+FileIdentity Disk::Identity(const std::string& path) {
+  throw PlatformError("cannot tell the identity of " + path + ": not offered here");
+}
 
 std::unique_ptr<TextFile> MemoryDisk::OpenText(const std::string& path) {
   auto it = files.find(Relative(path));
@@ -145,6 +158,22 @@ std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
                         " for reading and writing: No such file or directory");
   ++opens;
   return std::make_unique<MemoryBinaryFile>(it->second);
+}
+
+std::unique_ptr<BinaryFile> MemoryDisk::OpenBinaryReadOnly(const std::string& path) {
+  auto it = files.find(Relative(path));
+  if (it == files.end())
+    throw PlatformError("cannot open " + path + " for reading: No such file or directory");
+  ++opens;
+  return std::make_unique<MemoryBinaryFile>(it->second, path);
+}
+
+FileIdentity MemoryDisk::Identity(const std::string& path) {
+  const std::string name = Relative(path);
+  if (files.find(name) == files.end())
+    throw PlatformError("cannot stat " + path + ": No such file or directory");
+  const auto [it, added] = inodes_.emplace(name, inodes_.size() + 1);
+  return FileIdentity{0, it->second};
 }
 
 }  // namespace zw

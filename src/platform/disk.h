@@ -42,6 +42,13 @@ class BinaryFile {
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
 };
 
+// A file's identity: two names of one file (links) have the same.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
 // What a directory's inode and timestamps say about its entries: two equal
 // versions of a directory mean that no entry was added, removed or renamed
 // between the two reads.
@@ -72,6 +79,12 @@ class Disk {
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
+  // Opens for positioned reading only: never for writing, never creating;
+  // a write to the file fails. Not every disk offers it (the default throws).
+  virtual std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path);
+  // The identity of the file at `path`, links followed. Not every disk
+  // offers it (the default throws).
+  virtual FileIdentity Identity(const std::string& path);
   // The version of `directory` (empty = the current directory) now, for
   // telling whether a search made after this call still holds: it does while
   // the version reads the same. nullopt when the version cannot vouch for
@@ -102,6 +115,10 @@ class MemoryDisk : public Disk {
   std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
+  // Each name is a file of its own: the first identity asked for a name is
+  // kept for it.
+  FileIdentity Identity(const std::string& path) override;
 
   // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
   std::map<std::string, std::string> files;
@@ -110,6 +127,7 @@ class MemoryDisk : public Disk {
 
  private:
   std::string Relative(const std::string& path) const;
+  std::map<std::string, uint64_t> inodes_;
 };
 
 }  // namespace zw

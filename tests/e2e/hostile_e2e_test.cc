@@ -156,6 +156,28 @@ TEST(HostileE2E, HostileFileNameInTheFailureReport) {
   EXPECT_NE(err[0].find("←]0;x•←[2J.BGL"), std::string::npos) << err[0];
 }
 
+// A texture directory whose 4,000 rows all send the walk over one run of
+// 3,000 cells inside the zone (12 million steps in a file of 58 KB) ends
+// the run through the failure path at once; the NDB disabled before it in
+// the same file stays disabled.
+TEST(HostileE2E, TextureDirectoryRevisitingOneRunEndsTheRun) {
+  const std::string bgl = RevisitingTexBgl();
+  const size_t section = NdbBgl(1).size();
+  Scratch scratch;
+  scratch.WriteFile("A.BGL", bgl);
+  scratch.WriteZoneList("WORLD.ZNL", {"A S8900 W17900 N8900 E17900 NDB TEX"});
+  const ProcessResult r = RunZonewipe(scratch, {"/E"});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "zonewipe: cannot edit A.BGL: texture directory revisits one run too often\n");
+  const std::string after = scratch.ReadFile("A.BGL");
+  ASSERT_EQ(after.size(), bgl.size());
+  int disabled = 0;
+  EXPECT_TRUE(NdbRecordsWholeOrUntouched(after.substr(0, section), bgl.substr(0, section), 1,
+                                         &disabled));
+  EXPECT_EQ(disabled, 1);
+}
+
 // A 1 MB line is one line like any other; a zone list may lack its last
 // line end; a line above the bound of 1 MiB ends the run through the
 // failure path (naming the file and the line) and keeps earlier edits.
