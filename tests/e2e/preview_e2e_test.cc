@@ -280,6 +280,32 @@ TEST(PreviewE2E, GeoJsonCountsWhatTheReportCounts) {
   EXPECT_EQ(SnapshotFolder(out.dir()).size(), 1u);
 }
 
+// The objects are those of the entry's kinds; --all-objects adds every
+// other kind of the matched files, none of them disabled.
+TEST(PreviewE2E, AllObjectsAddsTheOtherKinds) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " NDB"});
+  auto kinds = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--geojson", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(scratch.dir());
+    const ProcessResult r = RunPreview(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::map<std::string, int> count;
+    static const std::regex kind(R"re("feature":"object","file":"AREA.BGL","kind":"([A-Za-z]+)")re");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), kind);
+         it != std::sregex_iterator(); ++it)
+      ++count[(*it)[1]];
+    return count;
+  };
+  EXPECT_EQ(kinds({}), (std::map<std::string, int>{{"NDB", 3}}));
+  const std::map<std::string, int> all = kinds({"--all-objects"});
+  EXPECT_EQ(all.at("NDB"), 3);
+  for (const char* other : {"VOR", "ILS", "marker", "COM", "scenery", "texture"})
+    EXPECT_GT(all.count(other), 0u) << other;
+}
+
 // A preview that fails leaves no output file, not even a part of one.
 TEST(PreviewE2E, FailedPreviewLeavesNoOutputFile) {
   Scratch scratch;
