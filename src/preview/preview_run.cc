@@ -110,15 +110,6 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
-  const std::optional<std::string> scenery = DiscoverScenery(disk);
-  if (!scenery) {
-    report.Print("No BGL files found in ");
-    report.PrintForeign(folder, IsValidUtf8(folder));
-    report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
-    return;
-  }
-  state.sceneryDir = *scenery;
-
   // The output files exist only once they are whole: a failed run leaves
   // none behind.
   std::unique_ptr<OutputFile> geojsonFile, htmlFile;
@@ -133,6 +124,27 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     html = std::make_unique<HtmlPageWriter>(htmlFile->stream(),
                                             "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder)));
   }
+
+  auto finish = [&] {
+    if (geojson) {
+      geojson->Finish();
+      geojsonFile->Commit();
+    }
+    if (html) {
+      html->Finish();
+      htmlFile->Commit();
+    }
+  };
+
+  const std::optional<std::string> scenery = DiscoverScenery(disk);
+  if (!scenery) {
+    report.Print("No BGL files found in ");
+    report.PrintForeign(folder, IsValidUtf8(folder));
+    report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
+    finish();  // with nothing in them
+    return;
+  }
+  state.sceneryDir = *scenery;
 
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
@@ -152,14 +164,7 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
   } else {
     SimulateRun(disk, state, text, text, true);
   }
-  if (geojson) {
-    geojson->Finish();
-    geojsonFile->Commit();
-  }
-  if (html) {
-    html->Finish();
-    htmlFile->Commit();
-  }
+  finish();
   text.End();
 }
 
