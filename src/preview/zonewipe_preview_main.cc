@@ -11,6 +11,7 @@
 #include "platform/console_output.h"
 #include "platform/platform_error.h"
 #include "platform/posix_disk.h"
+#include "platform/posix_output_buffer.h"
 #include "platform/posix_terminal.h"
 #include "preview/options.h"
 #include "preview/preview_run.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   try {
     zw::preview::RunPreview(disk, report, options);
     report.ResetAttributes();
+    // A report cut short (a full disk behind standard output) is a failure.
+    if (const int error = zw::output_buffer::WriteError())
+      throw zw::SystemError("write", "the standard output", error);
     return 0;
   } catch (const std::exception& e) {
     if (report.column() != 0) report.EndLine();

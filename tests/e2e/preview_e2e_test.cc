@@ -428,6 +428,14 @@ TEST(PreviewE2E, CommandLine) {
       // A folder without scenery: nothing to do.
       {{scratch.dir()}, 0, "No BGL files found in ", ""},
   };
+  // A report that cannot be written is a failure, said on standard error.
+  Scratch full;
+  WriteScenery(full, kEveryKind);
+  full.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+  const ProcessResult cut = RunProcess(
+      {"sh", "-c", std::string(PreviewBinary()) + " " + full.dir() + " >/dev/full"}, "/", std::nullopt);
+  EXPECT_EQ(cut.exit_code, 1);
+  EXPECT_EQ(cut.err, "zonewipe-preview: cannot write the standard output: No space left on device\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     const ProcessResult r = RunPreview(c.args, scratch.dir());
