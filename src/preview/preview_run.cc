@@ -14,9 +14,9 @@
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
 #include "preview/feature_collector.h"
-#include "preview/near_miss.h"
 #include "preview/geojson_writer.h"
 #include "preview/html_page.h"
+#include "preview/near_miss.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {

@@ -2,7 +2,6 @@
 // without writing a byte.
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
