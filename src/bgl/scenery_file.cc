@@ -1,5 +1,7 @@
 #include "bgl/scenery_file.h"
 
+#include "bgl/record_layouts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -22,16 +24,6 @@ int32_t SceneryFile::ReadInt32(int64_t offset) {
 
 int32_t ReadSectionPointer(SceneryFile& file, int64_t offset) {
   return file.ReadInt32(offset);
-}
-
-void DisablePositions(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes,
-                      size_t n, std::initializer_list<size_t> fields,
-                      float& fileDeletedCount) {
-  uint8_t body[kMaxPositionBody];
-  std::memmove(body, bytes, n);
-  for (size_t field : fields) std::memset(body + field, 0, 3);
-  fileDeletedCount += 1;
-  file.Write(bodyOffset, body, n);
 }
 
 namespace {

@@ -4,8 +4,8 @@
 
 namespace zw {
 
-std::string FailureReport(std::string_view reason) {
-  std::string report = "zonewipe: ";
+std::string FailureReport(std::string_view reason, std::string_view program) {
+  std::string report = std::string(program) + ": ";
   for (const std::string& glyph : ForeignGlyphs(reason, IsValidUtf8(reason))) report += glyph;
   report += '\n';
   return report;

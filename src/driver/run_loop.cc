@@ -12,6 +12,14 @@ namespace {
 
 enum class Flow { kGoOn, kAbort };
 
+// What one run works with.
+struct Run {
+  PlatformSet& platform;
+  ProgramState& state;
+  SectionEditors& editors;
+  RunObserver& observer;
+};
+
 void PrintHeading(Console& console, const std::string& heading, bool line_is_utf8) {
   console.SetForeground(kWhite);
   console.EndLine();
@@ -32,22 +40,27 @@ void PrintFileCount(Console& console, float count) {
   }
 }
 
-void RunEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editors) {
+void RunEntry(Run& run) {
+  PlatformSet& platform = run.platform;
+  ProgramState& state = run.state;
   Console& console = platform.console;
   state.entryDeletedCount = 0;
   console.PrintLine("processing...");
   console.EndLine();
   const std::vector<std::string> names =
       platform.disk.Search(state.sceneryDir, state.zoneEntry.filePattern + ".BGL");
-  editors.BeginEntry(state.zoneEntry);
+  run.editors.BeginEntry(state.zoneEntry);
   for (const std::string& name : names) {
     console.PrintForeign(name, IsValidUtf8(name), 12);
     console.Print(" - ");
     state.fileDeletedCount = 0;
-    CallEditors(state.zoneEntry, editors, name);
+    run.observer.FileBegin(name);
+    CallEditors(state.zoneEntry, run.editors, name);
     state.entryDeletedCount += state.fileDeletedCount;
+    run.observer.FileEnd(name, state.fileDeletedCount);
     PrintFileCount(console, state.fileDeletedCount);
   }
+  run.observer.EntryEnd(state.entryDeletedCount);
   if (state.entryDeletedCount == 0) console.PrintLine("No objects deleted");
 }
 
@@ -57,18 +70,22 @@ void Skip(Console& console) {
   console.EndLine();
 }
 
-Flow HandleEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
-                 const std::string& line, bool line_is_utf8) {
+Flow HandleEntry(Run& run, const std::string& line, bool line_is_utf8) {
+  PlatformSet& platform = run.platform;
+  ProgramState& state = run.state;
   Console& console = platform.console;
   state.zoneEntry = ZoneEntry{};
   console.PrintLine(kRuleLine);
-  ParseZoneEntry(line, state.zoneEntry, console, platform.keyboard);
+  const std::vector<std::string> reasons =
+      ParseZoneEntry(line, state.zoneEntry, console, platform.keyboard);
   if (state.zoneEntry.filePattern.empty()) {
+    run.observer.Rejected(reasons);
     console.EndLine();
     Skip(console);
     return Flow::kGoOn;
   }
   PrintSummary(console, state.zoneEntry, line_is_utf8);
+  run.observer.Accepted(state.zoneEntry);
   console.PrintLine("Press <Esc> to abort, <s> to skip this entry, <c> to continue");
   const std::optional<std::string> key = ReadPromptKey(state, platform.keyboard);
   // The end of input acts as Esc.
@@ -79,25 +96,27 @@ Flow HandleEntry(PlatformSet& platform, ProgramState& state, SectionEditors& edi
     return Flow::kAbort;
   }
   if (*key == "c" || *key == "C") {
-    RunEntry(platform, state, editors);
+    RunEntry(run);
   } else {
+    run.observer.Skipped();
     Skip(console);
   }
   return Flow::kGoOn;
 }
 
-Flow HandleLine(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
-                const std::string& raw) {
+Flow HandleLine(Run& run, const std::string& raw, int number) {
   const bool line_is_utf8 = IsValidUtf8(raw);
   const size_t start = raw.find_first_not_of(' ');
   if (start == std::string::npos) return Flow::kGoOn;  // empty or only spaces
   const std::string line = raw.substr(start);
   if (line[0] == '!') {
-    PrintHeading(platform.console, line, line_is_utf8);
+    run.observer.Heading(number, line, line_is_utf8);
+    PrintHeading(run.platform.console, line, line_is_utf8);
     return Flow::kGoOn;
   }
   if (line[0] == '#') return Flow::kGoOn;
-  return HandleEntry(platform, state, editors, line, line_is_utf8);
+  run.observer.EntryBegin(number, line, line_is_utf8);
+  return HandleEntry(run, line, line_is_utf8);
 }
 
 // The name after the first zoneListCount names of a fresh search, if any.
@@ -109,6 +128,17 @@ std::optional<std::string> NextZoneList(Disk& disk, float zoneListCount) {
 }
 
 }  // namespace
+
+std::vector<const char*> SummaryKinds(const ZoneEntry& zone) {
+  const std::pair<float, const char*> kinds[] = {
+      {zone.imo, "IMO"}, {zone.ndb, "NDB"}, {zone.vor, "VOR"}, {zone.tex, "TEX"},
+      {zone.sce, "SCE"}, {zone.ils, "ILS"}, {zone.air, "AIR"}, {zone.com, "COM"},
+  };
+  std::vector<const char*> words;
+  for (const auto& [flag, keyword] : kinds)
+    if (FlagSet(flag)) words.push_back(keyword);
+  return words;
+}
 
 void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
@@ -129,17 +159,14 @@ void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
   console.SetColors(kLightCyan, kBlack);
   console.Print("Objects: ");
-  const std::pair<float, const char*> kinds[] = {
-      {zone.imo, "IMO "}, {zone.ndb, "NDB "}, {zone.vor, "VOR "}, {zone.tex, "TEX "},
-      {zone.sce, "SCE "}, {zone.ils, "ILS "}, {zone.air, "AIR "}, {zone.com, "COM "},
-  };
-  for (const auto& [flag, keyword] : kinds)
-    if (FlagSet(flag)) console.Print(keyword);
+  for (const char* keyword : SummaryKinds(zone)) console.Print(std::string(keyword) + " ");
   console.SetColors(kLightGrey, kBlack);
   console.EndLine();
 }
 
-void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors) {
+void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
+                  RunObserver& observer) {
+  Run run{platform, state, editors, observer};
   Console& console = platform.console;
   console.EndLine();
   console.EndLine();
@@ -152,11 +179,13 @@ void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& ed
     console.EndLine();
     console.EndLine();
     state.zoneListCount += 1;
+    observer.ZoneListBegin(*name);
     std::string line;
-    while (file->ReadLine(line)) {
-      if (HandleLine(platform, state, editors, line) == Flow::kAbort) return;
+    for (int number = 1; file->ReadLine(line); ++number) {
+      if (HandleLine(run, line, number) == Flow::kAbort) return;
     }
   }
+  observer.RunEnd();
   console.SetForeground(kWhite);
   console.EndLine();
   console.PrintLine("Thanks for using ZONEWIPE");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bgl/editors.h"
-
+#include "bgl/record_observer.h"
 #include "bgl/scenery_file.h"
 #include "driver/program_state.h"
 
@@ -28,11 +28,13 @@ class SectionEditors {
 };
 
 // The real editors on the files `opener` opens, against the state's current
-// zone entry, counting into its fileDeletedCount.
+// zone entry, counting into its fileDeletedCount; `observer`, when given, is
+// told of every record their walks meet.
 class BglSectionEditors : public SectionEditors {
  public:
-  BglSectionEditors(SceneryOpener& opener, ProgramState& state)
-      : opener_(opener), state_(state) {}
+  BglSectionEditors(SceneryOpener& opener, ProgramState& state,
+                    RecordObserver* observer = nullptr)
+      : opener_(opener), state_(state), observer_(observer) {}
   void BeginEntry(const ZoneEntry& zone) override;
   void Com(const std::string& name) override;
   void Scene(const std::string& name) override;
@@ -46,6 +48,7 @@ class BglSectionEditors : public SectionEditors {
 
   SceneryOpener& opener_;
   ProgramState& state_;
+  RecordObserver* observer_;
   // The current entry's zone test, built once for all its files.
   std::optional<ZoneThresholds> thresholds_;
 };

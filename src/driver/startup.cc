@@ -36,20 +36,6 @@ void PrintBanner(Console& console) {
   console.EndLine();
 }
 
-// Where the scenery files are: the current directory (empty result), else
-// its scenery subfolder (full path with a trailing "/"). nullopt when
-// neither holds a BGL file.
-std::optional<std::string> DiscoverScenery(Disk& disk) {
-  if (!disk.Search("", "*.bgl").empty()) return std::string();
-  const std::string sub = disk.FindSubdirectory("scenery");
-  if (sub.empty()) return std::nullopt;
-  std::string cwd = disk.CurrentDirectory();
-  if (cwd.empty() || cwd.back() != '/') cwd += '/';
-  const std::string dir = cwd + sub + "/";
-  if (disk.Search(dir, "*.bgl").empty()) return std::nullopt;
-  return dir;
-}
-
 void PrintNoScenery(Console& console) {
   console.SetForeground(kWhite);
   console.PrintLine("No BGL files found in local or \\SCENERY directory!");
@@ -93,6 +79,17 @@ void PrintWarning(Console& console) {
 }
 
 }  // namespace
+
+std::optional<std::string> DiscoverScenery(Disk& disk) {
+  if (!disk.Search("", "*.bgl").empty()) return std::string();
+  const std::string sub = disk.FindSubdirectory("scenery");
+  if (sub.empty()) return std::nullopt;
+  std::string cwd = disk.CurrentDirectory();
+  if (cwd.empty() || cwd.back() != '/') cwd += '/';
+  const std::string dir = cwd + sub + "/";
+  if (disk.Search(dir, "*.bgl").empty()) return std::nullopt;
+  return dir;
+}
 
 bool RunStartup(PlatformSet& platform, ProgramState& state, const std::string& tail) {
   Console& console = platform.console;

@@ -110,7 +110,7 @@ std::vector<std::string> ForeignGlyphs(std::string_view text, bool line_is_utf8)
   return glyphs;
 }
 
-Console::Console(ConsoleOutput& out) : out_(out) {}
+Console::Console(ConsoleOutput& out, int width) : out_(out), width_(width) {}
 
 void Console::Clear() {
   fg_ = kLightGrey;
@@ -163,9 +163,9 @@ void Console::RawLineEnd() {
 
 void Console::WriteGlyphs(const std::vector<std::string>& glyphs) {
   const int width = static_cast<int>(glyphs.size());
-  if (width > kConsoleWidth - column_ && column_ != 0) RawLineEnd();
+  if (width > width_ - column_ && column_ != 0) RawLineEnd();
   for (const std::string& glyph : glyphs) {
-    if (column_ == kConsoleWidth) RawLineEnd();
+    if (column_ == width_) RawLineEnd();
     SyncColors();
     out_.Write(glyph);
     ++column_;

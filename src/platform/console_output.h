@@ -17,6 +17,15 @@ class ConsoleOutput {
   virtual void Flush() = 0;
 };
 
+// Drops everything written: the console of a run whose own screen nobody
+// sees.
+class NullOutput : public ConsoleOutput {
+ public:
+  bool IsTerminal() const override { return false; }
+  void Write(std::string_view /*bytes*/) override {}
+  void Flush() override {}
+};
+
 // Collects everything written; for tests.
 class MemoryOutput : public ConsoleOutput {
  public:

@@ -58,7 +58,10 @@ std::vector<std::string> MemoryDisk::Search(const std::string& directory,
   if (pattern.find_first_of("/\\") != std::string::npos) return names;
   std::string dir = Relative(directory);
   if (!dir.empty() && dir.back() == '/') dir.pop_back();
-  for (const auto& [path, contents] : files) {
+  std::vector<std::string> paths;
+  for (const auto& entry : files) paths.push_back(entry.first);
+  for (const auto& entry : links) paths.push_back(entry.first);
+  for (const std::string& path : paths) {
     std::string parent, name = path;
     size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
@@ -107,7 +110,12 @@ class MemoryTextFile : public TextFile {
 
 class MemoryBinaryFile : public BinaryFile {
  public:
-  explicit MemoryBinaryFile(std::string& bytes) : bytes_(bytes) {}
+  MemoryBinaryFile(std::string& bytes, std::string path, bool writable)
+      : bytes_(bytes), path_(std::move(path)), writable_(writable) {}
+  // The bytes' place in memory stands for the file.
+  FileIdentity Identity() override {
+    return FileIdentity{0, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bytes_))};
+  }
   int64_t Length() override { return static_cast<int64_t>(bytes_.size()); }
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     std::memset(out, 0, n);
@@ -117,6 +125,7 @@ class MemoryBinaryFile : public BinaryFile {
     return take;
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    if (!writable_) throw PlatformError("cannot write " + path_ + ": opened for reading only");
     if (offset >= Length()) return;
     size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
     std::memcpy(bytes_.data() + offset, data, take);
@@ -124,6 +133,8 @@ class MemoryBinaryFile : public BinaryFile {
 
  private:
   std::string& bytes_;
+  std::string path_;
+  bool writable_;
 };
 
 }  // namespace
@@ -136,13 +147,24 @@ std::unique_ptr<TextFile> MemoryDisk::OpenText(const std::string& path) {
   return std::make_unique<MemoryTextFile>(it->second);
 }
 
-std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
-  auto it = files.find(Relative(path));
+std::unique_ptr<BinaryFile> MemoryDisk::Open(const std::string& path, bool writable) {
+  std::string key = Relative(path);
+  if (auto link = links.find(key); link != links.end()) key = link->second;
+  auto it = files.find(key);
   if (it == files.end())
     throw PlatformError("cannot open " + path +
-                        " for reading and writing: No such file or directory");
+                        (writable ? " for reading and writing" : " for reading") +
+                        ": No such file or directory");
   ++opens;
-  return std::make_unique<MemoryBinaryFile>(it->second);
+  return std::make_unique<MemoryBinaryFile>(it->second, path, writable);
+}
+
+std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
+  return Open(path, true);
+}
+
+std::unique_ptr<BinaryFile> MemoryDisk::OpenForReading(const std::string& path) {
+  return Open(path, false);
 }
 
 }  // namespace zw

@@ -28,9 +28,18 @@ class TextFile {
 // making the program read a line of any length into memory.
 inline constexpr size_t kMaxTextLine = 1 << 20;
 
+// The file itself, whatever name it was opened by: two names of one file (a
+// hard link) have one identity.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class BinaryFile {
  public:
   virtual ~BinaryFile() = default;
+  virtual FileIdentity Identity() = 0;
   virtual int64_t Length() = 0;
   // Reads n bytes at offset (>= 0); bytes past the end read as zero. Returns
   // how many bytes came from the file.
@@ -56,6 +65,8 @@ class Disk {
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
+  // Opens for positioned reading only; WriteAt then throws PlatformError.
+  virtual std::unique_ptr<BinaryFile> OpenForReading(const std::string& path) = 0;
 };
 
 // "*" is any run of characters (also empty), "?" exactly one; letter case is
@@ -77,14 +88,18 @@ class MemoryDisk : public Disk {
   std::string FindSubdirectory(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenForReading(const std::string& path) override;
 
   // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
   std::map<std::string, std::string> files;
   std::string cwd;
   int opens = 0;
+  // Paths (keys of `files`) that name the file at another key: a hard link.
+  std::map<std::string, std::string> links;
 
  private:
   std::string Relative(const std::string& path) const;
+  std::unique_ptr<BinaryFile> Open(const std::string& path, bool writable);
 };
 
 }  // namespace zw

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -77,9 +78,15 @@ class PosixTextFile : public TextFile {
 
 class PosixBinaryFile : public BinaryFile {
  public:
-  PosixBinaryFile(int fd, std::string path, int64_t length)
-      : fd_(fd), path_(std::move(path)), length_(length) {}
+  PosixBinaryFile(int fd, std::string path, const struct stat& st, bool writable)
+      : fd_(fd),
+        path_(std::move(path)),
+        length_(static_cast<int64_t>(st.st_size)),
+        identity_{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+        writable_(writable) {}
   ~PosixBinaryFile() override { close(fd_); }
+
+  FileIdentity Identity() override { return identity_; }
 
   int64_t Length() override { return length_; }
 
@@ -99,6 +106,7 @@ class PosixBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    if (!writable_) throw PlatformError("cannot write " + path_ + ": opened for reading only");
     // Never grow the file: only the part inside its length is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
@@ -118,11 +126,29 @@ class PosixBinaryFile : public BinaryFile {
   int fd_;
   std::string path_;
   int64_t length_;
+  FileIdentity identity_;
+  bool writable_;
 };
 
 }  // namespace
 
+std::string PosixDisk::Resolve(const std::string& path) const {
+  if (root_.empty() || (!path.empty() && path[0] == '/')) return path;
+  if (path.empty()) return root_;
+  return root_.back() == '/' ? root_ + path : root_ + "/" + path;
+}
+
 std::string PosixDisk::CurrentDirectory() {
+  if (!root_.empty()) {
+    struct stat st;
+    if (stat(root_.c_str(), &st) != 0) throw SystemError("open folder", root_, errno);
+    if (!S_ISDIR(st.st_mode)) throw SystemError("open folder", root_, ENOTDIR);
+    char* full = realpath(root_.c_str(), nullptr);
+    if (!full) throw SystemError("open folder", root_, errno);
+    std::string path = full;
+    std::free(full);
+    return path;
+  }
   std::vector<char> buf(PATH_MAX + 1);
   while (!getcwd(buf.data(), buf.size())) {
     if (errno != ERANGE) throw SystemError("read", "the current directory", errno);
@@ -135,7 +161,7 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
                                            const std::string& pattern) {
   std::vector<std::string> names;
   if (pattern.find_first_of("/\\") != std::string::npos) return names;
-  ListDirectory(directory, [&](const std::string& name, const struct stat& st) {
+  ListDirectory(Resolve(directory), [&](const std::string& name, const struct stat& st) {
     if (S_ISREG(st.st_mode) && WildcardMatch(pattern, name)) names.push_back(name);
   });
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -148,7 +174,7 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
 std::string PosixDisk::FindSubdirectory(const std::string& name) {
   std::string found;
   const std::string wanted = ToUpperAscii(name);
-  ListDirectory("", [&](const std::string& entry, const struct stat& st) {
+  ListDirectory(Resolve(""), [&](const std::string& entry, const struct stat& st) {
     if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted &&
         (found.empty() || entry < found))
       found = entry;
@@ -156,7 +182,8 @@ std::string PosixDisk::FindSubdirectory(const std::string& name) {
   return found;
 }
 
-std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
+std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
+  const std::string path = Resolve(name);
   const std::string what = path + " for reading";
   // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it is
   // refused below like every other file that is not a regular one.
@@ -181,21 +208,30 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
   return std::make_unique<PosixTextFile>(f, path);
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw SystemError("open", path + " for reading and writing", errno);
+std::unique_ptr<BinaryFile> PosixDisk::Open(const std::string& name, bool writable) {
+  const std::string path = Resolve(name);
+  const std::string what = path + (writable ? " for reading and writing" : " for reading");
+  const int fd = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw SystemError("open", what, errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int err = errno;
     close(fd);
-    throw SystemError("open", path + " for reading and writing", err);
+    throw SystemError("open", what, err);
   }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    throw SystemError("open", path + " for reading and writing",
-                      S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
-  return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
+  return std::make_unique<PosixBinaryFile>(fd, path, st, writable);
+}
+
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& name) {
+  return Open(name, true);
+}
+
+std::unique_ptr<BinaryFile> PosixDisk::OpenForReading(const std::string& name) {
+  return Open(name, false);
 }
 
 }  // namespace zw

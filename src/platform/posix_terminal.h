@@ -17,7 +17,10 @@ namespace zw {
 
 class PosixConsoleOutput : public ConsoleOutput {
  public:
+  // Escape sequences when standard output is a terminal.
   PosixConsoleOutput();
+  // Escape sequences as asked.
+  explicit PosixConsoleOutput(bool escapes) : is_terminal_(escapes) {}
   bool IsTerminal() const override { return is_terminal_; }
   void Write(std::string_view bytes) override;
   void Flush() override;
@@ -49,6 +52,10 @@ void SetUpTerminal();
 // Restores the saved terminal mode and resets the attributes (SGR 0 when
 // standard output is a terminal). Safe to call more than once.
 void RestoreTerminal();
+
+// Whether a report on standard output is to be coloured: standard output is
+// a terminal and NO_COLOR is unset or empty.
+bool ColourWanted();
 
 // The command-line tail: argv[1..] joined with single spaces.
 std::string CommandTail(int argc, char** argv);

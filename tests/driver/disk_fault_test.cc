@@ -38,6 +38,9 @@ class FaultyDisk : public Disk {
       throw SystemError("open", path + " for reading and writing", EISDIR);
     return inner_.OpenBinary(path);
   }
+  std::unique_ptr<BinaryFile> OpenForReading(const std::string& path) override {
+    return inner_.OpenForReading(path);
+  }
 
   std::string ghost;           // a name searches report without its file
   std::string fail_text;       // OpenText of this path fails

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
 #include "bgl/editors.h"
 #include "geo/coordinates.h"
