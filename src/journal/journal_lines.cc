@@ -1,6 +1,7 @@
 #include "journal/journal_lines.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "journal/json_value.h"
 
@@ -17,8 +18,10 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return hex;
 }
 
-// The shortest text that reads back as the same double.
+// The shortest text that reads back as the same double; null for a cell
+// without a place on the globe.
 std::string Degrees(double value) {
+  if (!std::isfinite(value)) return "null";
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);

@@ -1,7 +1,9 @@
 #include "journal/journal_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -158,9 +160,11 @@ JournalRecord ReadRecord(int line, const std::string& text,
   if (record.offset >= length->second) reader.Fail("a record outside the file's length");
   for (const char* key : {"latitude", "longitude"}) {
     if (const JsonValue* degrees = value.Find(key)) {
+      if (degrees->type == JsonValue::Type::kNull) continue;
       if (degrees->type != JsonValue::Type::kNumber)
         reader.Fail(std::string("\"") + key + "\" is not a number");
-      (key[1] == 'a' ? record.latitude : record.longitude) = std::strtod(degrees->text.c_str(), nullptr);
+      (key[1] == 'a' ? record.latitude : record.longitude) =
+          std::strtod(degrees->text.c_str(), nullptr);
     }
   }
   const std::vector<JsonValue>& fields = reader.Array(value, "fields");

@@ -1,0 +1,115 @@
+#include "preview/journal_writer.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "bgl/sha256.h"
+
+namespace zw::preview {
+namespace {
+
+const char* KindName(ObjectKind kind) {
+  switch (kind) {
+    case ObjectKind::kVor: return "VOR";
+    case ObjectKind::kIls: return "ILS";
+    case ObjectKind::kNdb: return "NDB";
+    case ObjectKind::kMarker: return "marker";
+    case ObjectKind::kCom: return "COM";
+    case ObjectKind::kScenery: return "scenery";
+    case ObjectKind::kTexture: return "texture";
+  }
+  return "";
+}
+
+std::string HashOf(BinaryFile& file, int64_t length) {
+  Sha256 hash;
+  std::vector<uint8_t> chunk(1 << 16);
+  for (int64_t at = 0; at < length; at += static_cast<int64_t>(chunk.size())) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(chunk.size(), length - at));
+    file.ReadAt(at, chunk.data(), n);
+    hash.Update(chunk.data(), n);
+  }
+  return DigestHex(hash.Finish());
+}
+
+}  // namespace
+
+void JournalWriter::FileBegin(const std::string& path, const std::string& name) {
+  const std::unique_ptr<BinaryFile> file = disk_.OpenForReading(path);
+  const auto [it, added] = fileIndex_.emplace(file->Identity(), files_.size());
+  if (added) {
+    File entry;
+    entry.path = path;
+    entry.name = name;
+    entry.length = file->Length();
+    files_.push_back(std::move(entry));
+  }
+  current_ = &files_[it->second];
+  if (name != current_->name &&
+      std::find(current_->alsoNamed.begin(), current_->alsoNamed.end(), name) ==
+          current_->alsoNamed.end())
+    current_->alsoNamed.push_back(name);
+}
+
+void JournalWriter::Met(const RecordMet& met) {
+  if (!met.disabled || met.fieldCount == 0 || !current_) return;
+  File& file = *current_;
+  const auto [it, added] = file.recordIndex.emplace(std::pair(met.offset, met.kind), file.records.size());
+  if (added) {
+    Record record{met.kind, met.recordKind, met.level, met.offset, met.latitude, met.longitude, {}};
+    file.records.push_back(record);
+  }
+  Record& record = file.records[it->second];
+  for (int f = 0; f < met.fieldCount; ++f) {
+    const FieldChange& change = met.fields[f];
+    const std::pair<int64_t, int> field(change.offset, change.size);
+    if (std::find(record.fields.begin(), record.fields.end(), field) == record.fields.end())
+      record.fields.push_back(field);
+    for (int b = 0; b < change.size; ++b) {
+      const auto [byte, first] =
+          file.bytes.emplace(change.offset + b, std::pair(change.before[b], change.after[b]));
+      if (!first) byte->second.second = change.after[b];
+    }
+  }
+}
+
+Journal JournalWriter::Build(const std::string& folder, const std::string& time) {
+  Journal journal;
+  journal.folder = folder;
+  journal.time = time;
+  for (File& file : files_) {
+    std::vector<JournalRecord> records;
+    for (Record& record : file.records) {
+      std::sort(record.fields.begin(), record.fields.end());
+      JournalRecord line;
+      line.file = file.name;
+      line.kind = KindName(record.kind);
+      line.recordKind = record.recordKind;
+      line.level = record.level;
+      line.offset = record.offset;
+      line.latitude = record.latitude;
+      line.longitude = record.longitude;
+      bool changed = false;
+      for (const auto& [offset, size] : record.fields) {
+        JournalField field;
+        field.offset = offset;
+        for (int b = 0; b < size; ++b) {
+          const auto& [before, after] = file.bytes.at(offset + b);
+          field.original.push_back(before);
+          field.disabled.push_back(after);
+          changed = changed || before != after;
+        }
+        line.fields.push_back(std::move(field));
+      }
+      if (changed) records.push_back(std::move(line));
+    }
+    if (records.empty()) continue;
+    const std::unique_ptr<BinaryFile> bytes = disk_.OpenForReading(file.path);
+    journal.files.push_back(JournalFile{file.name, file.alsoNamed, file.length,
+                                        HashOf(*bytes, file.length)});
+    for (JournalRecord& record : records) journal.records.push_back(std::move(record));
+  }
+  return journal;
+}
+
+}  // namespace zw::preview
