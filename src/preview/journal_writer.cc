@@ -34,7 +34,14 @@ std::string HashOf(BinaryFile& file, int64_t length) {
 
 }  // namespace
 
-void JournalWriter::FileBegin(const std::string& path, const std::string& name) {
+void JournalWriter::FileBegin(const std::string& bare_name) {
+  const std::string path = sceneryDir_ + bare_name;
+  // The scenery subfolder by its own name, as it is inside the folder.
+  std::string name = bare_name;
+  if (!sceneryDir_.empty()) {
+    const std::string dir = sceneryDir_.substr(0, sceneryDir_.size() - 1);
+    name = dir.substr(dir.rfind('/') + 1) + "/" + bare_name;
+  }
   const std::unique_ptr<BinaryFile> file = disk_.OpenForReading(path);
   const auto [it, added] = fileIndex_.emplace(file->Identity(), files_.size());
   if (added) {

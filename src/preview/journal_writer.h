@@ -18,20 +18,23 @@
 #include <vector>
 
 #include "bgl/record_observer.h"
+#include "driver/run_observer.h"
 #include "journal/journal.h"
 #include "platform/disk.h"
 
 namespace zw::preview {
 
-class JournalWriter : public RecordObserver {
+class JournalWriter : public RunObserver, public RecordObserver {
  public:
   // `disk` is the folder's disk, whose files are read (never written) for
-  // their identity, length and hash.
-  explicit JournalWriter(Disk& disk) : disk_(disk) {}
+  // their identity, length and hash; `scenery_dir` is where the run finds
+  // them (empty: the folder itself; else its scenery subfolder's path with
+  // a "/" at the end).
+  JournalWriter(Disk& disk, std::string scenery_dir)
+      : disk_(disk), sceneryDir_(std::move(scenery_dir)) {}
 
-  // The run goes on in the file it opens as `path`, whose name relative to
-  // the folder is `name`.
-  void FileBegin(const std::string& path, const std::string& name);
+  // The run goes on in the file the search found as `name`.
+  void FileBegin(const std::string& name) override;
   // A record of the current file.
   void Met(const RecordMet& record) override;
 
@@ -61,6 +64,7 @@ class JournalWriter : public RecordObserver {
   };
 
   Disk& disk_;
+  std::string sceneryDir_;
   std::vector<File> files_;
   std::map<FileIdentity, size_t> fileIndex_;
   File* current_ = nullptr;

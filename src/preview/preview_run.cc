@@ -11,6 +11,10 @@
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
 #include "platform/overlay_disk.h"
+#include "platform/clock.h"
+#include "platform/replace_file.h"
+#include "journal/journal_lines.h"
+#include "preview/journal_writer.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {
@@ -73,7 +77,7 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
   RunZoneLists(platform, state, editors, run);
 }
 
-void RunPreview(Disk& disk, Console& report, const Options& /*options*/) {
+void RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
@@ -87,7 +91,15 @@ void RunPreview(Disk& disk, Console& report, const Options& /*options*/) {
   state.sceneryDir = *scenery;
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
-  SimulateRun(disk, state, text, text);
+  if (options.journal.empty()) {
+    SimulateRun(disk, state, text, text);
+  } else {
+    JournalWriter journal(disk, state.sceneryDir);
+    BothObservers both(text, text, journal, journal);
+    SimulateRun(disk, state, both, both);
+    // Written only once the whole run was simulated without a failure.
+    ReplaceFile(options.journal, JournalText(journal.Build(folder, UtcTimestamp())));
+  }
   text.End();
 }
 
