@@ -8,7 +8,7 @@ void BglSectionEditors::BeginEntry(const ZoneEntry& zone) { thresholds_.emplace(
 
 EditorContext BglSectionEditors::Context() {
   return EditorContext{opener_, state_.zoneEntry, state_.bands, state_.fileDeletedCount,
-                       thresholds_ ? &*thresholds_ : nullptr};
+                       thresholds_ ? &*thresholds_ : nullptr, observer_};
 }
 
 void BglSectionEditors::Com(const std::string& name) {

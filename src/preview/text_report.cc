@@ -154,7 +154,7 @@ void TextReport::PrintObject(const RecordMet& record) {
             CellIndexAt(bands_, record.level, record.latitude, record.longitude))
       kind += " c" + std::to_string(cell->column) + " r" + std::to_string(cell->row);
   }
-  kind.resize(std::max<size_t>(kind.size(), 11), ' ');
+  kind.resize(std::max<size_t>(kind.size(), 20), ' ');
   console_.Print(kind);
   ShowPosition(console_, static_cast<float>(record.latitude),
                static_cast<float>(record.longitude));
