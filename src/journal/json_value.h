@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace zw {
@@ -20,8 +19,8 @@ struct JsonValue {
   bool boolean = false;
   // A number as written; a string's bytes.
   std::string text;
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonValue> items;  // an array's items; an object's values
+  std::vector<std::string> keys;  // an object's keys, one per value
 
   // The member `key` of an object; null when absent or not an object.
   const JsonValue* Find(std::string_view key) const;

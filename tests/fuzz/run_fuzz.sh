@@ -5,7 +5,7 @@
 #
 #   run_fuzz.sh TARGET SOURCE_DIR WORK_DIR [SECONDS]
 #
-# TARGET is "editors" or "parser". Exit status 0 when no input broke an
+# TARGET is "editors", "parser" or "journal". Exit status 0 when no input broke an
 # invariant, 1 on a finding (the input is kept under WORK_DIR/artifacts) or a
 # build failure, 77 (skipped) when clang++ or the fuzzer runtime is missing.
 set -uo pipefail
@@ -28,6 +28,7 @@ die() {
 case "$target" in
   editors) dirs=(platform zonelist geo bgl) ;;
   parser) dirs=(platform zonelist) ;;
+  journal) dirs=(platform zonelist geo bgl journal restore) ;;
   *) die "unknown target $target" ;;
 esac
 
