@@ -86,6 +86,9 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     report.Print("No BGL files found in ");
     report.PrintForeign(folder, IsValidUtf8(folder));
     report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
+    // The journal of a run that changes nothing: its header alone.
+    if (!options.journal.empty())
+      ReplaceFile(options.journal, JournalText(JournalWriter(disk, "").Build(folder, UtcTimestamp())));
     return;
   }
   state.sceneryDir = *scenery;

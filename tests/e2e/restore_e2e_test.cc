@@ -282,6 +282,34 @@ TEST(RestoreE2E, KilledHalfWayAndRunAgain) {
   EXPECT_NE(again.out.find(" untouched, 0 changed\n"), std::string::npos);
 }
 
+// Two names of one file: the run edits it twice, the second time over the
+// first's writes; the journal holds it once, and the restore is exact. A
+// folder without scenery gets a journal that restores nothing.
+TEST(RestoreE2E, AHardLinkedFileIsRestoredExactly) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  ASSERT_EQ(link(scratch.Path("demo/LSZH.BGL").c_str(), scratch.Path("demo/ZLINK.BGL").c_str()), 0);
+  scratch.WriteFile("demo/ZURICH.ZNL", "* N4727 E00833 8 VOR ILS NDB IMO COM SCE\r\n"
+                                       "* N4715 E00815 N4745 E00900 TEX IMO\r\n");
+  const auto before = BglFiles(scratch.Path("demo"));
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  const std::string journal = scratch.ReadFile("undo.jsonl");
+  EXPECT_NE(journal.find(R"({"file":"LSZH.BGL","alsoNamed":["ZLINK.BGL"],)"), std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find(R"({"file":"ZLINK.BGL")"), std::string::npos);
+  ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+  const ProcessResult r = Restore(scratch, {"undo.jsonl"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Total: 16 restored, 0 untouched, 0 changed\n"), std::string::npos) << r.out;
+  EXPECT_EQ(BglFiles(scratch.Path("demo")), before);
+
+  scratch.MakeDir("empty");
+  ASSERT_EQ(PreviewWithJournal(scratch, "empty", "empty.jsonl").exit_code, 0);
+  const ProcessResult none = Restore(scratch, {"empty.jsonl"});
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out, "Total: 0 restored, 0 untouched, 0 changed\n");
+}
+
 TEST(RestoreE2E, CommandLine) {
   Scratch scratch;
   struct Case {
