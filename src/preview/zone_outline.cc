@@ -11,6 +11,17 @@ namespace zw::preview {
 
 namespace {
 
+ZoneEntry EntryOf(const ZoneFeature& zone) {
+  ZoneEntry entry;
+  entry.isRectangle = zone.isRectangle;
+  entry.lat1 = static_cast<float>(zone.lat1);
+  entry.lon1 = static_cast<float>(zone.lon1);
+  entry.lat2 = static_cast<float>(zone.lat2);
+  entry.lon2 = static_cast<float>(zone.lon2);
+  entry.range = static_cast<float>(zone.rangeNm);
+  return entry;
+}
+
 constexpr double kMaxLatitude = 90;
 constexpr double kMaxLongitude = 180;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180;
@@ -64,22 +75,16 @@ struct Slice {
 // valid longitudes.
 class CircleTracer {
  public:
-  explicit CircleTracer(const ZoneFeature& zone) {
-    entry_.isRectangle = false;
-    entry_.lat1 = static_cast<float>(zone.lat1);
-    entry_.lon1 = static_cast<float>(zone.lon1);
-    entry_.range = static_cast<float>(zone.rangeNm);
+  explicit CircleTracer(const ZoneFeature& zone) : entry_(EntryOf(zone)) {
     centreLat_ = std::clamp(static_cast<double>(entry_.lat1), -kMaxLatitude, kMaxLatitude);
     centreLon_ = std::clamp(static_cast<double>(entry_.lon1), -kMaxLongitude, kMaxLongitude);
     outline_.clipped = centreLat_ != entry_.lat1 || centreLon_ != entry_.lon1;
   }
 
   ZoneOutline Trace() {
-    if (std::isnan(entry_.lat1) || std::isnan(entry_.lon1) || !(entry_.range > 0) ||
-        !Inside(centreLat_, entry_.lon1)) {
-      outline_.rings.clear();
-      return outline_;
-    }
+    if (std::isnan(entry_.lat1) || std::isnan(entry_.lon1) || !(entry_.range > 0))
+      return {};  // holds nothing anywhere
+    if (!Inside(centreLat_, entry_.lon1)) return outline_;
     const double south = LatitudeEdge(-kMaxLatitude);
     const double north = LatitudeEdge(kMaxLatitude);
     std::vector<Slice> slices;
@@ -173,12 +178,16 @@ class CircleTracer {
     }
   }
 
-  ZoneEntry entry_;
+  const ZoneEntry entry_;
   double centreLat_, centreLon_;
   ZoneOutline outline_;
 };
 
 }  // namespace
+
+bool FeatureContains(const ZoneFeature& zone, double latitude, double longitude) {
+  return ZoneContains(EntryOf(zone), latitude, longitude);
+}
 
 ZoneOutline OutlineZone(const ZoneFeature& zone) {
   return zone.isRectangle ? OutlineRectangle(zone) : CircleTracer(zone).Trace();

@@ -30,6 +30,10 @@ inline constexpr double kOutlineToleranceNm = 0.005;
 
 ZoneOutline OutlineZone(const ZoneFeature& zone);
 
+// The program's zone decision for the entry that the feature describes (its
+// corners or centre and range narrowed back to the entry's singles).
+bool FeatureContains(const ZoneFeature& zone, double latitude, double longitude);
+
 }  // namespace zw::preview
 
 #endif  // ZONEWIPE_PREVIEW_ZONE_OUTLINE_H_
