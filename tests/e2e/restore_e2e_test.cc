@@ -310,6 +310,27 @@ TEST(RestoreE2E, AHardLinkedFileIsRestoredExactly) {
   EXPECT_EQ(none.out, "Total: 0 restored, 0 untouched, 0 changed\n");
 }
 
+// A preview that fails (here a read before the start of a file, where the
+// real run would fail too) writes no journal and leaves an old one as it
+// was, with nothing beside it.
+TEST(RestoreE2E, AFailedPreviewWritesNoJournal) {
+  Scratch scratch;
+  std::string bgl = EmptyBgl();
+  bgl[74] = static_cast<char>(0xfb), bgl[75] = bgl[76] = bgl[77] = static_cast<char>(0xff);  // -5
+  scratch.WriteFile("demo/BAD.BGL", bgl);
+  scratch.WriteFile("demo/ZURICH.ZNL", "* N4727 E00833 8 COM\r\n");
+  scratch.MakeDir("out");
+  const ProcessResult fresh = PreviewWithJournal(scratch, "demo", "out/undo.jsonl");
+  EXPECT_EQ(fresh.exit_code, 1) << fresh.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path("out/undo.jsonl")));
+  scratch.WriteFile("out/undo.jsonl", "old journal\n");
+  EXPECT_EQ(PreviewWithJournal(scratch, "demo", "out/undo.jsonl").exit_code, 1);
+  EXPECT_EQ(scratch.ReadFile("out/undo.jsonl"), "old journal\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("out")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(RestoreE2E, CommandLine) {
   Scratch scratch;
   struct Case {
