@@ -91,12 +91,12 @@ Sha256::Digest Sha256::Finish() {
   return digest;
 }
 
-std::string DigestHex(const Sha256::Digest& digest) {
+std::string LowerHex(const uint8_t* bytes, size_t n) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
-  for (uint8_t byte : digest) {
-    hex += kHex[byte >> 4];
-    hex += kHex[byte & 15];
+  for (size_t i = 0; i < n; ++i) {
+    hex += kHex[bytes[i] >> 4];
+    hex += kHex[bytes[i] & 15];
   }
   return hex;
 }

@@ -32,8 +32,13 @@ class Sha256 {
   uint64_t total_bytes_ = 0;
 };
 
+// Bytes as lower-case hexadecimal digits, two per byte.
+std::string LowerHex(const uint8_t* bytes, size_t n);
+
 // The digest as 64 lower-case hexadecimal digits.
-std::string DigestHex(const Sha256::Digest& digest);
+inline std::string DigestHex(const Sha256::Digest& digest) {
+  return LowerHex(digest.data(), digest.size());
+}
 
 }  // namespace zw
 

@@ -3,20 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "bgl/sha256.h"
 #include "journal/json_value.h"
 
 namespace zw {
 namespace {
-
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (uint8_t byte : bytes) {
-    hex += kHex[byte >> 4];
-    hex += kHex[byte & 15];
-  }
-  return hex;
-}
 
 // The shortest text that reads back as the same double; null for a cell
 // without a place on the globe.
@@ -97,9 +88,9 @@ std::string JournalRecordLine(const JournalRecord& record) {
     Member(out, "offset");
     out += std::to_string(field.offset);
     Member(out, "original");
-    AppendJsonString(out, Hex(field.original));
+    AppendJsonString(out, LowerHex(field.original.data(), field.original.size()));
     Member(out, "disabled");
-    AppendJsonString(out, Hex(field.disabled));
+    AppendJsonString(out, LowerHex(field.disabled.data(), field.disabled.size()));
     out += '}';
   }
   out += "]}\n";

@@ -3,39 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/console.h"
+
 namespace zw {
 namespace {
-
-// Length of the shortest-form UTF-8 sequence of a scalar value at text[i],
-// or 0 when none starts there.
-size_t Utf8Length(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  uint32_t value;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    value = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    value = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    value = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = value << 6 | (byte(i + k) & 0x3F);
-  }
-  if ((n == 3 && value < 0x800) || (n == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
-      (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  return n;
-}
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -189,7 +160,7 @@ class Parser {
       }
       if (c < 0x20) Fail("a control character in a string");
       if (c != '\\') {
-        const size_t n = Utf8Length(text_, at_);
+        const size_t n = Utf8SequenceLength(text_, at_);
         if (n == 0) Fail("text that is not UTF-8");
         out.append(text_.substr(at_, n));
         at_ += n;
@@ -256,7 +227,7 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
   out += '"';
   for (size_t i = 0; i < bytes.size();) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    const size_t n = Utf8Length(bytes, i);
+    const size_t n = Utf8SequenceLength(bytes, i);
     char escape[8];
     if (n == 0) {
       std::snprintf(escape, sizeof escape, "\\udc%02x", c);

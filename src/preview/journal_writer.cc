@@ -3,36 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "bgl/sha256.h"
+#include "journal/file_hash.h"
+#include "preview/text_report.h"
 
 namespace zw::preview {
-namespace {
-
-const char* KindName(ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::kVor: return "VOR";
-    case ObjectKind::kIls: return "ILS";
-    case ObjectKind::kNdb: return "NDB";
-    case ObjectKind::kMarker: return "marker";
-    case ObjectKind::kCom: return "COM";
-    case ObjectKind::kScenery: return "scenery";
-    case ObjectKind::kTexture: return "texture";
-  }
-  return "";
-}
-
-std::string HashOf(BinaryFile& file, int64_t length) {
-  Sha256 hash;
-  std::vector<uint8_t> chunk(1 << 16);
-  for (int64_t at = 0; at < length; at += static_cast<int64_t>(chunk.size())) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(chunk.size(), length - at));
-    file.ReadAt(at, chunk.data(), n);
-    hash.Update(chunk.data(), n);
-  }
-  return DigestHex(hash.Finish());
-}
-
-}  // namespace
 
 void JournalWriter::FileBegin(const std::string& bare_name) {
   const std::string path = sceneryDir_ + bare_name;
@@ -113,7 +87,7 @@ Journal JournalWriter::Build(const std::string& folder, const std::string& time)
     if (records.empty()) continue;
     const std::unique_ptr<BinaryFile> bytes = disk_.OpenForReading(file.path);
     journal.files.push_back(JournalFile{file.name, file.alsoNamed, file.length,
-                                        HashOf(*bytes, file.length)});
+                                        FileSha256(*bytes, file.length)});
     for (JournalRecord& record : records) journal.records.push_back(std::move(record));
   }
   return journal;

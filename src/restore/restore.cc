@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bgl/sha256.h"
+#include "journal/file_hash.h"
 #include "platform/console.h"
 #include "platform/platform_error.h"
 
@@ -67,24 +67,17 @@ Verdict RestoreRecord(BinaryFile& file, const JournalRecord& record, bool dry_ru
 // The file's hash as it now is, or (dry run) as it would be with `patches`.
 std::string HashNow(BinaryFile& file, int64_t length, const std::vector<Patch>& patches,
                     bool dry_run) {
-  Sha256 hash;
-  std::vector<uint8_t> chunk(1 << 16);
-  for (int64_t at = 0; at < length; at += static_cast<int64_t>(chunk.size())) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(chunk.size(), length - at));
-    file.ReadAt(at, chunk.data(), n);
-    if (dry_run) {
-      for (const Patch& patch : patches) {
-        const int64_t from = std::max(at, patch.offset);
-        const int64_t to = std::min<int64_t>(at + static_cast<int64_t>(n),
-                                             patch.offset + static_cast<int64_t>(patch.bytes.size()));
-        if (from < to)
-          std::memcpy(chunk.data() + (from - at), patch.bytes.data() + (from - patch.offset),
-                      static_cast<size_t>(to - from));
-      }
+  if (!dry_run) return FileSha256(file, length);
+  return FileSha256(file, length, [&](int64_t at, uint8_t* chunk, size_t n) {
+    for (const Patch& patch : patches) {
+      const int64_t from = std::max(at, patch.offset);
+      const int64_t to = std::min<int64_t>(at + static_cast<int64_t>(n),
+                                           patch.offset + static_cast<int64_t>(patch.bytes.size()));
+      if (from < to)
+        std::memcpy(chunk + (from - at), patch.bytes.data() + (from - patch.offset),
+                    static_cast<size_t>(to - from));
     }
-    hash.Update(chunk.data(), n);
-  }
-  return DigestHex(hash.Finish());
+  });
 }
 
 class Report {
