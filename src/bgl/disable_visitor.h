@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "bgl/editors.h"
+#include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/record_observer.h"
 #include "bgl/record_report.h"
@@ -41,29 +42,37 @@ class DisableVisitor {
         observer_(ctx.observer),
         wanted_(wanted),
         level_(level),
-        s_(1 << (level - 1)),
+        s_(levelScale(level)),
         length_(file.Length()) {}
 
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
-    const bool inside = (wanted_ & KindBit(L::kObject)) != 0 &&
+    const bool inside = Wanted(L::kObject) &&
                         zone_.Contains(L::LatitudeValue(r), L::LongitudeValue(r));
-    [[maybe_unused]] RecordMet met;
-    if constexpr (kObserved) met = DescribeRecord<L>(offset, r);
-    if (inside) {
-      uint8_t block[L::kBlockSize];
-      std::memmove(block, r + 1, L::kBlockSize);
-      static constexpr uint8_t kZeros[4] = {};
-      for (const RecordField f : L::kDisabled) {
-        std::memset(block + f.at - 1, 0, f.size);
-        if constexpr (kObserved) AddFieldChange(met, offset, f, r + f.at, kZeros, length_);
-      }
-      count_ += 1;
-      file_.Write(offset + 1, block, L::kBlockSize);
-    }
     if constexpr (kObserved) {
+      RecordMet met = DescribeRecord<L>(offset, r);
+      if (inside) {
+        static constexpr uint8_t kZeros[4] = {};
+        for (const RecordField f : L::kDisabled)
+          AddFieldChange(met, offset, f, r + f.at, kZeros, length_);
+        Disable<L>(offset, r);
+      }
       met.disabled = inside;
       observer_->Met(met);
+    } else if (inside) {
+      Disable<L>(offset, r);
+    }
+  }
+
+  template <class A, class B>
+  void MetOneOf(int64_t offset, const uint8_t* r, bool b) {
+    static_assert(A::kLatitude.at == B::kLatitude.at && A::kLongitude.at == B::kLongitude.at);
+    if constexpr (kObserved) {
+      b ? Met<B>(offset, r) : Met<A>(offset, r);
+    } else {
+      const ObjectKind kind = b ? B::kObject : A::kObject;
+      if (Wanted(kind) && zone_.Contains(A::LatitudeValue(r), A::LongitudeValue(r)))
+        b ? Disable<B>(offset, r) : Disable<A>(offset, r);
     }
   }
 
@@ -98,6 +107,19 @@ class DisableVisitor {
   }
 
  private:
+  bool Wanted(ObjectKind kind) const { return (wanted_ >> static_cast<unsigned>(kind)) & 1; }
+
+  // Writes back the record's block with its position fields set to zero,
+  // and counts it.
+  template <class L>
+  void Disable(int64_t offset, const uint8_t* r) {
+    uint8_t block[L::kBlockSize];
+    std::memcpy(block, r + 1, L::kBlockSize);
+    for (const RecordField f : L::kDisabled) std::memset(block + f.at - 1, 0, f.size);
+    count_ += 1;
+    file_.Write(offset + 1, block, L::kBlockSize);
+  }
+
   SceneryFile& file_;
   const ZoneThresholds& zone_;
   const ZoneEntry& entry_;

@@ -12,6 +12,7 @@
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
 #include "geo/zone.h"
+#include "zonelist/object_kinds.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {
@@ -44,6 +45,10 @@ class CallThresholds {
   std::optional<ZoneThresholds> own_;
   const ZoneThresholds* thresholds_;
 };
+
+// The editor of `section`; `level` is the texture grid's (1 to 6), unused
+// for the others.
+void EditSection(EditorContext& ctx, SectionKind section, const std::string& name, int level);
 
 void EditComSection(EditorContext& ctx, const std::string& name);
 void EditSceneSection(EditorContext& ctx, const std::string& name);

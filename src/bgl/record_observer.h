@@ -2,9 +2,10 @@
 #ifndef ZONEWIPE_BGL_RECORD_OBSERVER_H_
 #define ZONEWIPE_BGL_RECORD_OBSERVER_H_
 #include <cstdint>
+
+#include "zonelist/object_kinds.h"  // ObjectKind, the kinds of object the walks meet
+
 namespace zw {
-// The kinds of object the walks meet.
-enum class ObjectKind : uint8_t { kVor, kIls, kNdb, kMarker, kCom, kScenery, kTexture };
 // One field a disable changes: its file offset, size (1..4 bytes) and bytes before and after.
 struct FieldChange {
   int64_t offset = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/record_observer.h"
 #include "bgl/tex_cell.h"
@@ -38,7 +39,7 @@ inline RecordMet DescribeCell(const LatitudeBands& bands, int level, int64_t off
   met.level = level;
   met.offset = offset;
   const std::optional<TexCellPosition> centre =
-      TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, 1 << (level - 1));
+      TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, levelScale(level));
   met.latitude = centre ? centre->latitude : std::nan("");
   met.longitude = centre ? centre->longitude : std::nan("");
   return met;

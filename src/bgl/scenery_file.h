@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/disk.h"
 
@@ -65,6 +63,14 @@ class SceneryFile {
     return Fetch(offset, n, buffer, whole);
   }
 
+  // The current view: the file's bytes [begin, begin + size) at data.
+  struct Window {
+    const uint8_t* data;
+    int64_t begin;
+    uint64_t size;
+  };
+  Window View() const { return {view_, viewBegin_, viewSize_}; }
+
  protected:
   // Makes the bytes [begin, end) of the file, which must lie inside it and
   // which `data` holds, the view; Get then returns them without calling
@@ -102,37 +108,14 @@ class DiskSceneryOpener : public SceneryOpener {
 
   struct BufferPool;
 
- private:
+ protected:
+  // The file at `path` for positioned reading and writing.
+  virtual std::unique_ptr<BinaryFile> OpenFile(const std::string& path);
   Disk& disk_;
+
+ private:
   std::string scenery_dir_;
   std::shared_ptr<BufferPool> pool_;
-};
-
-// A scenery file held in memory; edits change the vector in place. The
-// whole file is the view, unless `with_view` is false: then every read goes
-// through Read, as the walks' general steps do.
-class MemorySceneryFile : public SceneryFile {
- public:
-  explicit MemorySceneryFile(std::vector<uint8_t>& bytes, bool with_view = true)
-      : bytes_(bytes) {
-    if (with_view && !bytes.empty())
-      SetView(bytes.data(), 0, static_cast<int64_t>(bytes.size()));
-  }
-  int64_t Length() const override { return static_cast<int64_t>(bytes_.size()); }
-  bool Read(int64_t offset, uint8_t* out, size_t n) override;
-  void Write(int64_t offset, const uint8_t* data, size_t n) override;
-
- private:
-  std::vector<uint8_t>& bytes_;
-};
-
-// Named in-memory scenery files; counts the opens.
-class MemorySceneryOpener : public SceneryOpener {
- public:
-  std::unique_ptr<SceneryFile> Open(const std::string& name) override;
-  std::map<std::string, std::vector<uint8_t>> files;
-  int opens = 0;
-  bool withView = true;  // for the files it opens
 };
 
 // Opens the scenery file `name` (a bare name) for an editor call.

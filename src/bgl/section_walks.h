@@ -8,6 +8,10 @@
 //   template <class Layout> void Met(int64_t offset, const uint8_t* record);
 //       a record of that layout at `offset`; `record` holds at least
 //       Layout::kReadable bytes from its kind byte (zero past the end).
+//   template <class A, class B> void MetOneOf(int64_t offset,
+//                                             const uint8_t* record, bool b);
+//       Met<B> when b, else Met<A>: two layouts that share their position
+//       fields, told apart without a branch where that pays.
 //   bool WalkRow(int16_t row);
 //       texture grids: whether the run of that row is walked.
 //   void Cell(int64_t offset, const uint8_t* record, int16_t row);
@@ -18,77 +22,87 @@
 #define ZONEWIPE_BGL_SECTION_WALKS_H_
 
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <string>
 
 #include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
+#include "platform/platform_error.h"
 
 namespace zw {
 
-// The bytes of a walk's records: the file's window where it holds them all,
-// else a read into a buffer of its own (which refills the file's window).
-template <size_t kSpan>
-class RecordCursor {
- public:
-  explicit RecordCursor(SceneryFile& file) : file_(file) {}
-  // kSpan bytes from offset; a negative offset throws PlatformError.
-  const uint8_t* At(int64_t offset) { return file_.Fetch(offset, kSpan, buffer_); }
+// Steps through a section from `start` until the position has passed
+// `last` or `step` ends the walk. `step(record, offset)` handles the record
+// at `offset`, whose first kSpan bytes `record` holds (zero past the end of
+// the file), and returns how far the walk moves on, 0 or less to end it.
+// The records that lie wholly in the file's view are stepped over in place
+// (an index into the view, one comparison per record); at the view's edge
+// the next record is read into a buffer, which refills the view. A negative
+// position throws PlatformError. The walk must be the file's only reader
+// while it runs: writes do not move the view (a SceneryFile's view shows its
+// own writes), another read may.
+template <size_t kSpan, class Step>
+void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step&& step) {
+  uint8_t buffer[kSpan];
+  int64_t p = start;
+  for (;;) {
+    const SceneryFile::Window view = file.View();
+    const uint64_t starts = view.size >= kSpan ? view.size - kSpan + 1 : 0;
+    // A position below the view wraps round to a large index.
+    uint64_t i = static_cast<uint64_t>(p - view.begin);
+    while (i < starts) {
+      const int64_t moved = step(view.data + i, view.begin + static_cast<int64_t>(i));
+      if (moved <= 0) return;
+      i += static_cast<uint64_t>(moved);
+    }
+    p = view.begin + static_cast<int64_t>(i);
+    if (p > last) return;
+    const int64_t moved = step(file.Fetch(p, kSpan, buffer), p);
+    if (moved <= 0) return;
+    p += moved;
+    if (p > last) return;
+  }
+}
 
- private:
-  SceneryFile& file_;
-  uint8_t buffer_[kSpan];
-};
+inline constexpr int64_t kNoEnd = INT64_MAX;
 
 // The NDB section: filler (two zero bytes end it), skip records, NDB records.
 template <class Visitor>
 void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
-  int64_t p = ReadSectionPointer(file, BglHeader::kNdbSection);
-  if (p <= 0) return;
-  RecordCursor<NdbRecord::kSize> cursor(file);
-  for (;;) {
-    const uint8_t* r = cursor.At(p);
+  const int64_t start = ReadSectionPointer(file, BglHeader::kNdbSection);
+  if (start <= 0) return;
+  WalkRecords<NdbRecord::kSize>(file, start, kNoEnd, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     if (kind == NdbRecord::kKind) {
-      visitor.template Met<NdbRecord>(p, r);
-      p += NdbRecord::kSize;
-    } else if (kind == SkipRecord::kKind) {
-      p += SkipRecord::kSize;
-    } else if (kind == 0 && r[1] != 0) {
-      p += 1;  // a single zero byte is filler
-    } else {
-      return;  // two zero bytes, or a kind this section does not hold
+      visitor.template Met<NdbRecord>(at, r);
+      return NdbRecord::kSize;
     }
-  }
+    if (kind == SkipRecord::kKind) return SkipRecord::kSize;
+    // A single zero byte is filler; two end the section, as does a kind
+    // this section does not hold.
+    return kind == 0 && r[1] != 0 ? 1 : 0;
+  });
 }
 
 // The VOR/ILS section: zero filler does not end it; it ends at a kind it
 // does not hold or once the walk has passed the end of the file.
 template <class Visitor>
 void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
-  int64_t p = ReadSectionPointer(file, BglHeader::kVorIlsSection);
-  if (p <= 0) return;
-  const int64_t length = file.Length();
-  RecordCursor<IlsRecord::kSize> cursor(file);
-  while (p <= length) {
-    const uint8_t* r = cursor.At(p);
+  const int64_t start = ReadSectionPointer(file, BglHeader::kVorIlsSection);
+  if (start <= 0) return;
+  WalkRecords<IlsRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
-    if (kind == VorRecord::kKind) {
-      visitor.template Met<VorRecord>(p, r);
-      p += VorRecord::kSize;
-    } else if (kind == IlsRecord::kKind) {
-      visitor.template Met<IlsRecord>(p, r);
-      p += IlsRecord::kSize;
-    } else if (kind == 0) {
-      p += 1;
-    } else if (kind == 1) {
-      p += 5;
-    } else if (kind == SkipRecord::kKind) {
-      p += SkipRecord::kSize;
-    } else {
-      return;
+    if (kind == VorRecord::kKind || kind == IlsRecord::kKind) {
+      // VOR and ILS records come in any order: the visitor and the step
+      // tell them apart without a branch.
+      const bool ils = kind == IlsRecord::kKind;
+      visitor.template MetOneOf<VorRecord, IlsRecord>(at, r, ils);
+      return VorRecord::kSize + ils * (IlsRecord::kSize - VorRecord::kSize);
     }
-  }
+    return kind == 0 ? 1 : kind == 1 ? 5 : kind == SkipRecord::kKind ? SkipRecord::kSize : 0;
+  });
 }
 
 // The marker section: markers, filler (two zero bytes end it), skip
@@ -96,9 +110,8 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
 // and so does passing the end of the file.
 template <class Visitor>
 void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
-  int64_t p = ReadSectionPointer(file, BglHeader::kMarkerSection);
-  if (p <= 0) return;
-  const int64_t length = file.Length();
+  const int64_t start = ReadSectionPointer(file, BglHeader::kMarkerSection);
+  if (start <= 0) return;
   // The step over a record that is not a marker: 9 for kind 21, kByLength
   // for a length-prefixed record, 0 for the kinds that end the walk (and
   // filler, handled apart).
@@ -109,25 +122,20 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
     for (uint8_t kind : {7, 60, 62, 100, 101}) step[kind] = kByLength;
     return step;
   }();
-  RecordCursor<MarkerRecord::kSize> cursor(file);
-  while (p <= length) {
-    const uint8_t* r = cursor.At(p);
+  WalkRecords<MarkerRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     if (kind >= MarkerRecord::kFirstKind && kind <= MarkerRecord::kLastKind) {
-      visitor.template Met<MarkerRecord>(p, r);
-      p += MarkerRecord::kSize;
-    } else if (kind == 0) {
-      if (r[1] == 0) return;  // two zero bytes end the section
-      p += 1;
-    } else {
-      // Kind 21 and the length-prefixed kinds come in any order: their
-      // step is picked without a branch on which one it is.
-      const uint8_t fixed = kStep[kind];
-      const int64_t step = fixed == kByLength ? r[1] : fixed;
-      if (step == 0) return;  // kind 1, kinds it does not hold, a length of 0
-      p += step;
+      visitor.template Met<MarkerRecord>(at, r);
+      return MarkerRecord::kSize;
     }
-  }
+    // Two zero bytes end the section, a single one is filler.
+    if (kind == 0) return r[1] != 0 ? 1 : 0;
+    // Kind 21 and the length-prefixed kinds come in any order: their step
+    // is picked without a branch on which one it is; 0 (the end) for kind
+    // 1, kinds it does not hold, and a length of 0.
+    const uint8_t fixed = kStep[kind];
+    return fixed == kByLength ? r[1] : fixed;
+  });
 }
 
 // The COM section: filler, length blocks (kind 1), skip records and COM
@@ -136,30 +144,27 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
 // section pointer makes the first read fail.
 template <class Visitor>
 void WalkComSection(SceneryFile& file, Visitor& visitor) {
-  int64_t p = ReadSectionPointer(file, BglHeader::kComSection);
-  if (p == 0) return;
-  const int64_t length = file.Length();
-  RecordCursor<1 + ComFrequencyRecord::kBlockSize> cursor(file);
-  while (p <= length) {
-    const uint8_t* r = cursor.At(p);
-    const uint8_t kind = r[0];
-    int64_t step;
-    if (kind == ComFrequencyRecord::kKind) {
-      // Tested whatever its length; the length is taken as read.
-      step = Int16At(r + ComFrequencyRecord::kLength.at);
-      visitor.template Met<ComFrequencyRecord>(p, r);
-    } else if (kind == 0) {
-      step = 1;
-    } else if (kind == 1) {
-      step = Int16At(r + 1);
-    } else if (kind == SkipRecord::kKind) {
-      step = SkipRecord::kSize;
-    } else {
-      return;
-    }
-    if (step <= 0) return;  // a length of 0 ends it; a negative one would send it back
-    p += step;
-  }
+  const int64_t start = ReadSectionPointer(file, BglHeader::kComSection);
+  if (start == 0) return;
+  WalkRecords<1 + ComFrequencyRecord::kBlockSize>(
+      file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
+        const uint8_t kind = r[0];
+        if (kind == ComFrequencyRecord::kKind) {
+          // Tested whatever its length; the length is taken as read, and 0
+          // or less ends the walk.
+          const int16_t length = Int16At(r + ComFrequencyRecord::kLength.at);
+          visitor.template Met<ComFrequencyRecord>(at, r);
+          return length;
+        }
+        // Filler, length blocks and skip records come in any order: their
+        // step is picked without a branch on which one it is; 0 for the
+        // kinds that end the walk. A block length of 0 or less ends it too.
+        const int16_t blockLength = Int16At(r + 1);
+        return kind == 1                  ? blockLength
+               : kind == SkipRecord::kKind ? SkipRecord::kSize
+               : kind == 0                 ? 1
+                                           : 0;
+      });
 }
 
 // The scenery-object section: filler, skip records, 140-byte records of
@@ -170,30 +175,25 @@ template <class Visitor>
 void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
   const int64_t length = file.Length();
   if (BglHeader::kSceneSection + 4 > length) return;  // the pointer's read is short
-  int64_t p = ReadSectionPointer(file, BglHeader::kSceneSection);
-  if (p == 0) return;
-  RecordCursor<SceneryObjectRecord::kReadable> cursor(file);
+  const int64_t start = ReadSectionPointer(file, BglHeader::kSceneSection);
+  if (start == 0) return;
   // A kind byte at or past the end reads as 0, a short read: the walk ends.
-  while (p < length) {
-    const uint8_t* r = cursor.At(p);
+  WalkRecords<SceneryObjectRecord::kReadable>(file, start, length - 1, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     if (SceneryObjectRecord::IsKind(kind)) {
       const int16_t step = Int16At(r + SceneryObjectRecord::kLength.at);
-      visitor.template Met<SceneryObjectRecord>(p, r);
+      visitor.template Met<SceneryObjectRecord>(at, r);
       // A record cut short by the end of the file ends the walk; a length of
       // 0 or less would stall it or send it back.
-      if (p + SceneryObjectRecord::kReadable > length || step <= 0) return;
-      p += step;
-    } else if (kind == 0) {
-      p += 1;
-    } else if (kind == SkipRecord::kKind) {
-      p += SkipRecord::kSize;
-    } else if (kind == 37) {
-      p += 140;
-    } else {
-      return;
+      return at + static_cast<int64_t>(SceneryObjectRecord::kReadable) > length ? 0 : step;
     }
-  }
+    return kind == 0 ? 1 : kind == SkipRecord::kKind ? SkipRecord::kSize : kind == 37 ? 140 : 0;
+  });
+}
+
+// The failure of a texture walk past that bound, naming the file.
+inline PlatformError TexWorkBoundError(const std::string& name) {
+  return PlatformError("cannot edit " + name + ": texture directory revisits one run too often");
 }
 
 // How many run records one texture walk may step over per byte of the
@@ -214,24 +214,27 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   if (start <= 0) return true;
   const int64_t length = file.Length();
   int64_t steps = kTexStepsPerByte * length;
-  RecordCursor<TexDirectoryEntry::kSize> directory(file);
-  RecordCursor<TexRunRecord::kHeadSize> run(file);
+  // Two readers of one file: each read asks the file's own view.
+  uint8_t entryBuffer[TexDirectoryEntry::kSize];
+  uint8_t runBuffer[TexRunRecord::kHeadSize];
+  auto entryAt = [&](int64_t at) { return file.Fetch(at, sizeof entryBuffer, entryBuffer); };
+  auto runAt = [&](int64_t at) { return file.Fetch(at, sizeof runBuffer, runBuffer); };
   // Positions are 64-bit: the section start plus a run offset can pass 2^31.
   int64_t p = start;
   uint8_t entryKind = 1;
   while (entryKind != 0 && p + 1 < length) {
-    const uint8_t* e = directory.At(p);
+    const uint8_t* e = entryAt(p);
     p += TexDirectoryEntry::kSize;
     entryKind = e[TexDirectoryEntry::kKind.at];
     const int16_t row = Int16At(e + TexDirectoryEntry::kRow.at);
     int64_t q = start + Int32At(e + TexDirectoryEntry::kRunOffset.at);
     if (!visitor.WalkRow(row)) {
-      if (q < 0) run.At(q);  // throws
+      if (q < 0) runAt(q);  // throws
       continue;
     }
     for (;;) {
       if (--steps < 0) return false;
-      const uint8_t* r = run.At(q);  // throws for a negative offset
+      const uint8_t* r = runAt(q);  // throws for a negative offset
       const uint8_t op = r[0];
       if (op == TexCellRecord::kOp) {
         visitor.Cell(q, r, row);

@@ -4,7 +4,6 @@
 #include "bgl/disable_visitor.h"
 #include "bgl/editors.h"
 #include "bgl/section_walks.h"
-#include "platform/platform_error.h"
 
 namespace zw {
 
@@ -13,8 +12,7 @@ void EditTexSection(EditorContext& ctx, const std::string& name, int level) {
   const bool ended = EditWith(ctx, *file, kAllKinds, level, [&](auto& visitor) {
     return WalkTexSection(*file, level, visitor);
   });
-  if (!ended)
-    throw PlatformError("cannot edit " + name + ": texture directory revisits one run too often");
+  if (!ended) throw TexWorkBoundError(name);
 }
 
 }  // namespace zw

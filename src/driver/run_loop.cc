@@ -4,6 +4,8 @@
 
 #include "driver/show_position.h"
 #include "driver/startup.h"
+#include "driver/zone_list_finder.h"
+#include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
 
 namespace zw {
@@ -119,24 +121,13 @@ Flow HandleLine(Run& run, const std::string& raw, int number) {
   return HandleEntry(run, line, line_is_utf8);
 }
 
-// The name after the first zoneListCount names of a fresh search, if any.
-std::optional<std::string> NextZoneList(Disk& disk, float zoneListCount) {
-  const std::vector<std::string> names = disk.Search("", "*.znl");
-  const size_t skip = static_cast<size_t>(zoneListCount);
-  if (skip >= names.size()) return std::nullopt;
-  return names[skip];
-}
-
 }  // namespace
 
-std::vector<const char*> SummaryKinds(const ZoneEntry& zone) {
-  const std::pair<float, const char*> kinds[] = {
-      {zone.imo, "IMO"}, {zone.ndb, "NDB"}, {zone.vor, "VOR"}, {zone.tex, "TEX"},
-      {zone.sce, "SCE"}, {zone.ils, "ILS"}, {zone.air, "AIR"}, {zone.com, "COM"},
-  };
-  std::vector<const char*> words;
-  for (const auto& [flag, keyword] : kinds)
-    if (FlagSet(flag)) words.push_back(keyword);
+std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone) {
+  std::vector<std::string_view> words;
+  for (int place = 0; place < static_cast<int>(KindWords().size()); ++place)
+    for (const KindWord& kind : KindWords())
+      if (kind.summaryPlace == place && FlagSet(zone.*kind.flag)) words.push_back(kind.word);
   return words;
 }
 
@@ -159,7 +150,8 @@ void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
   console.SetColors(kLightCyan, kBlack);
   console.Print("Objects: ");
-  for (const char* keyword : SummaryKinds(zone)) console.Print(std::string(keyword) + " ");
+  // One item each, as line fitting takes it.
+  for (std::string_view keyword : SummaryKinds(zone)) console.Print(std::string(keyword) + " ");
   console.SetColors(kLightGrey, kBlack);
   console.EndLine();
 }
@@ -170,7 +162,10 @@ void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& ed
   Console& console = platform.console;
   console.EndLine();
   console.EndLine();
-  while (std::optional<std::string> name = NextZoneList(platform.disk, state.zoneListCount)) {
+  // The next zone list is the one after the first zoneListCount of them.
+  ZoneListFinder zone_lists(platform.disk);
+  while (std::optional<std::string> name =
+             zone_lists.Next(static_cast<size_t>(state.zoneListCount))) {
     std::unique_ptr<TextFile> file = platform.disk.OpenText(*name);
     console.EndLine();
     console.SetForeground(kWhite);

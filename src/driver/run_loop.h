@@ -4,6 +4,7 @@
 #ifndef ZONEWIPE_DRIVER_RUN_LOOP_H_
 #define ZONEWIPE_DRIVER_RUN_LOOP_H_
 
+#include <string_view>
 #include <vector>
 
 #include "driver/platform_set.h"
@@ -28,7 +29,7 @@ void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& ed
 
 // The keywords of the kinds the entry names, in the summary's order
 // ("IMO", "NDB", "VOR", "TEX", "SCE", "ILS", "AIR", "COM").
-std::vector<const char*> SummaryKinds(const ZoneEntry& zone);
+std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone);
 
 // Prints the summary of an accepted entry; for a rectangle entry it first
 // orders the corners in `zone` (south-west corner first).

@@ -82,13 +82,13 @@ void PrintWarning(Console& console) {
 
 std::optional<std::string> DiscoverScenery(Disk& disk) {
   if (!disk.Search("", "*.bgl").empty()) return std::string();
-  const std::string sub = disk.FindSubdirectory("scenery");
-  if (sub.empty()) return std::nullopt;
   std::string cwd = disk.CurrentDirectory();
   if (cwd.empty() || cwd.back() != '/') cwd += '/';
-  const std::string dir = cwd + sub + "/";
-  if (disk.Search(dir, "*.bgl").empty()) return std::nullopt;
-  return dir;
+  for (const std::string& sub : disk.FindSubdirectories("scenery")) {
+    const std::string dir = cwd + sub + "/";
+    if (!disk.Search(dir, "*.bgl").empty()) return dir;
+  }
+  return std::nullopt;
 }
 
 bool RunStartup(PlatformSet& platform, ProgramState& state, const std::string& tail) {

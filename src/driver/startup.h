@@ -19,8 +19,9 @@ bool ParseAutoConfirm(const std::string& tail);
 std::optional<std::string> ReadPromptKey(const ProgramState& state, Keyboard& keyboard);
 
 // Where the scenery files are: the current directory (empty result), else
-// its scenery subfolder (full path with a trailing "/"). nullopt when
-// neither holds a BGL file.
+// its scenery subfolder (full path with a trailing "/"); of several folders
+// whose names differ only in letter case, the first in name order that holds
+// a BGL file. nullopt when none holds one.
 std::optional<std::string> DiscoverScenery(Disk& disk);
 
 // Runs start-up; true when the user confirmed and the zone lists are next.

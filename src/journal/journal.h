@@ -14,10 +14,6 @@ namespace zw {
 inline constexpr const char* kJournalFormat = "zonewipe-undo";
 inline constexpr int kJournalVersion = 1;
 
-// The record kinds a journal names.
-inline constexpr const char* kJournalKinds[] = {"VOR", "ILS",     "NDB",    "marker",
-                                                "COM", "scenery", "texture"};
-
 // A scenery file the run changes, as it was before the run.
 struct JournalFile {
   // Relative to the folder: a bare name, or the scenery subfolder and a
@@ -40,7 +36,7 @@ struct JournalField {
 
 struct JournalRecord {
   std::string file;  // a JournalFile's name
-  std::string kind;  // one of kJournalKinds
+  std::string kind;  // an object kind's name in reports ("VOR", "marker", ...)
   int recordKind = 0;
   int level = 0;  // 1..6 for texture cells, else 0
   int64_t offset = 0;

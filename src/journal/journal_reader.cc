@@ -10,6 +10,7 @@
 
 #include "journal/journal_name.h"
 #include "journal/json_value.h"
+#include "zonelist/object_kinds.h"
 
 namespace zw {
 namespace {
@@ -151,8 +152,10 @@ JournalRecord ReadRecord(int line, const std::string& text,
   const auto length = lengths.find(record.file);
   if (length == lengths.end()) reader.Fail("a record of a file the header does not list");
   record.kind = reader.String(value, "kind");
-  if (std::find(std::begin(kJournalKinds), std::end(kJournalKinds), record.kind) ==
-      std::end(kJournalKinds))
+  const auto words = KindWords();
+  if (std::none_of(words.begin(), words.end(), [&](const KindWord& row) {
+        return row.kind && row.reportName == record.kind;
+      }))
     reader.Fail("an unknown record kind");
   record.recordKind = static_cast<int>(reader.Count(value, "recordKind", 255));
   if (value.Find("level")) record.level = static_cast<int>(reader.Count(value, "level", 6));

@@ -58,10 +58,7 @@ std::vector<std::string> MemoryDisk::Search(const std::string& directory,
   if (pattern.find_first_of("/\\") != std::string::npos) return names;
   std::string dir = Relative(directory);
   if (!dir.empty() && dir.back() == '/') dir.pop_back();
-  std::vector<std::string> paths;
-  for (const auto& entry : files) paths.push_back(entry.first);
-  for (const auto& entry : links) paths.push_back(entry.first);
-  for (const std::string& path : paths) {
+  for (const auto& [path, contents] : files) {
     std::string parent, name = path;
     size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
@@ -76,15 +73,17 @@ std::vector<std::string> MemoryDisk::Search(const std::string& directory,
   return names;
 }
 
-std::string MemoryDisk::FindSubdirectory(const std::string& name) {
-  std::string found;
+std::vector<std::string> MemoryDisk::FindSubdirectories(const std::string& name) {
+  std::vector<std::string> found;
   for (const auto& [path, contents] : files) {
     size_t slash = path.find('/');
     if (slash == std::string::npos) continue;
     std::string dir = path.substr(0, slash);
-    if (ToUpperAscii(dir) == ToUpperAscii(name) && (found.empty() || dir < found))
-      found = dir;
+    if (ToUpperAscii(dir) == ToUpperAscii(name) &&
+        std::find(found.begin(), found.end(), dir) == found.end())
+      found.push_back(dir);
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -110,12 +109,9 @@ class MemoryTextFile : public TextFile {
 
 class MemoryBinaryFile : public BinaryFile {
  public:
-  MemoryBinaryFile(std::string& bytes, std::string path, bool writable)
-      : bytes_(bytes), path_(std::move(path)), writable_(writable) {}
-  // The bytes' place in memory stands for the file.
-  FileIdentity Identity() override {
-    return FileIdentity{0, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bytes_))};
-  }
+  // `path` is set for a file opened read-only: its writes fail.
+  explicit MemoryBinaryFile(std::string& bytes, std::string readOnlyPath = "")
+      : bytes_(bytes), readOnlyPath_(std::move(readOnlyPath)) {}
   int64_t Length() override { return static_cast<int64_t>(bytes_.size()); }
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     std::memset(out, 0, n);
@@ -125,7 +121,8 @@ class MemoryBinaryFile : public BinaryFile {
     return take;
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    if (!writable_) throw PlatformError("cannot write " + path_ + ": opened for reading only");
+    if (!readOnlyPath_.empty())
+      throw PlatformError("cannot write " + readOnlyPath_ + ": Bad file descriptor");
     if (offset >= Length()) return;
     size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
     std::memcpy(bytes_.data() + offset, data, take);
@@ -133,11 +130,18 @@ class MemoryBinaryFile : public BinaryFile {
 
  private:
   std::string& bytes_;
-  std::string path_;
-  bool writable_;
+  std::string readOnlyPath_;
 };
 
 }  // namespace
+
+std::unique_ptr<BinaryFile> Disk::OpenBinaryReadOnly(const std::string& path) {
+  throw PlatformError("cannot open " + path + " for reading only: not offered here");
+}
+
+FileIdentity Disk::Identity(const std::string& path) {
+  throw PlatformError("cannot tell the identity of " + path + ": not offered here");
+}
 
 std::unique_ptr<TextFile> MemoryDisk::OpenText(const std::string& path) {
   auto it = files.find(Relative(path));
@@ -147,24 +151,29 @@ std::unique_ptr<TextFile> MemoryDisk::OpenText(const std::string& path) {
   return std::make_unique<MemoryTextFile>(it->second);
 }
 
-std::unique_ptr<BinaryFile> MemoryDisk::Open(const std::string& path, bool writable) {
-  std::string key = Relative(path);
-  if (auto link = links.find(key); link != links.end()) key = link->second;
-  auto it = files.find(key);
+std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
+  auto it = files.find(Relative(path));
   if (it == files.end())
     throw PlatformError("cannot open " + path +
-                        (writable ? " for reading and writing" : " for reading") +
-                        ": No such file or directory");
+                        " for reading and writing: No such file or directory");
   ++opens;
-  return std::make_unique<MemoryBinaryFile>(it->second, path, writable);
+  return std::make_unique<MemoryBinaryFile>(it->second);
 }
 
-std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
-  return Open(path, true);
+std::unique_ptr<BinaryFile> MemoryDisk::OpenBinaryReadOnly(const std::string& path) {
+  auto it = files.find(Relative(path));
+  if (it == files.end())
+    throw PlatformError("cannot open " + path + " for reading: No such file or directory");
+  ++opens;
+  return std::make_unique<MemoryBinaryFile>(it->second, path);
 }
 
-std::unique_ptr<BinaryFile> MemoryDisk::OpenForReading(const std::string& path) {
-  return Open(path, false);
+FileIdentity MemoryDisk::Identity(const std::string& path) {
+  const std::string name = Relative(path);
+  if (files.find(name) == files.end())
+    throw PlatformError("cannot stat " + path + ": No such file or directory");
+  const auto [it, added] = inodes_.emplace(name, inodes_.size() + 1);
+  return FileIdentity{0, it->second};
 }
 
 }  // namespace zw

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,17 +79,17 @@ class PosixTextFile : public TextFile {
 
 class PosixBinaryFile : public BinaryFile {
  public:
-  PosixBinaryFile(int fd, std::string path, const struct stat& st, bool writable)
-      : fd_(fd),
-        path_(std::move(path)),
-        length_(static_cast<int64_t>(st.st_size)),
-        identity_{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
-        writable_(writable) {}
+  PosixBinaryFile(int fd, std::string path, int64_t length)
+      : fd_(fd), path_(std::move(path)), length_(length) {}
   ~PosixBinaryFile() override { close(fd_); }
 
-  FileIdentity Identity() override { return identity_; }
-
-  int64_t Length() override { return length_; }
+  // The end of the file as the system sees it now: lseek costs a bare system
+  // call, fstat about twice that. The file offset it moves is not used.
+  int64_t Length() override {
+    const off_t end = lseek(fd_, 0, SEEK_END);
+    if (end < 0) throw SystemError("read the length of", path_, errno);
+    return static_cast<int64_t>(end);
+  }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     size_t done = 0;
@@ -106,8 +107,7 @@ class PosixBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    if (!writable_) throw PlatformError("cannot write " + path_ + ": opened for reading only");
-    // Never grow the file: only the part inside its length is written.
+    // Never grow the file: only the part inside its length at open is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
     size_t done = 0;
@@ -126,8 +126,6 @@ class PosixBinaryFile : public BinaryFile {
   int fd_;
   std::string path_;
   int64_t length_;
-  FileIdentity identity_;
-  bool writable_;
 };
 
 }  // namespace
@@ -171,15 +169,35 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
   return names;
 }
 
-std::string PosixDisk::FindSubdirectory(const std::string& name) {
-  std::string found;
+std::vector<std::string> PosixDisk::FindSubdirectories(const std::string& name) {
+  std::vector<std::string> found;
   const std::string wanted = ToUpperAscii(name);
   ListDirectory(Resolve(""), [&](const std::string& entry, const struct stat& st) {
-    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted &&
-        (found.empty() || entry < found))
-      found = entry;
+    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted) found.push_back(entry);
   });
+  std::sort(found.begin(), found.end());
   return found;
+}
+
+bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns) {
+  const int64_t whole = now_s - changed_s;
+  return whole > kSettledSeconds || (whole == kSettledSeconds && now_ns >= changed_ns);
+}
+
+std::optional<DirectoryVersion> PosixDisk::ListingVersion(const std::string& directory) {
+  const std::string dir = Resolve(directory);
+  struct stat st;
+  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0)
+    return std::nullopt;  // the search that follows reports it
+  timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  // The change time follows every change of the entries and, unlike the
+  // modification time, cannot be set back by a program.
+  if (!ChangeSettled(st.st_ctim.tv_sec, st.st_ctim.tv_nsec, now.tv_sec, now.tv_nsec))
+    return std::nullopt;
+  return DirectoryVersion{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                          st.st_mtim.tv_sec,  st.st_mtim.tv_nsec,
+                          st.st_ctim.tv_sec,  st.st_ctim.tv_nsec};
 }
 
 std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
@@ -208,10 +226,12 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
   return std::make_unique<PosixTextFile>(f, path);
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::Open(const std::string& name, bool writable) {
-  const std::string path = Resolve(name);
-  const std::string what = path + (writable ? " for reading and writing" : " for reading");
-  const int fd = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+namespace {
+
+// A regular file opened with `flags`; `what` names the open in messages.
+std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, int flags,
+                                              const std::string& what) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) throw SystemError("open", what, errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -223,15 +243,27 @@ std::unique_ptr<BinaryFile> PosixDisk::Open(const std::string& name, bool writab
     close(fd);
     throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
-  return std::make_unique<PosixBinaryFile>(fd, path, st, writable);
+  return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
 }
+
+}  // namespace
 
 std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& name) {
-  return Open(name, true);
+  const std::string path = Resolve(name);
+  return OpenRegularBinary(path, O_RDWR, path + " for reading and writing");
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenForReading(const std::string& name) {
-  return Open(name, false);
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinaryReadOnly(const std::string& name) {
+  const std::string path = Resolve(name);
+  // A write through the descriptor fails with EBADF.
+  return OpenRegularBinary(path, O_RDONLY, path + " for reading");
+}
+
+FileIdentity PosixDisk::Identity(const std::string& name) {
+  const std::string path = Resolve(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) throw SystemError("stat", path, errno);
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 }  // namespace zw

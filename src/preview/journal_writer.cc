@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "journal/file_hash.h"
-#include "preview/text_report.h"
+#include "zonelist/object_kinds.h"
 
 namespace zw::preview {
 
@@ -16,13 +16,12 @@ void JournalWriter::FileBegin(const std::string& bare_name) {
     const std::string dir = sceneryDir_.substr(0, sceneryDir_.size() - 1);
     name = dir.substr(dir.rfind('/') + 1) + "/" + bare_name;
   }
-  const std::unique_ptr<BinaryFile> file = disk_.OpenForReading(path);
-  const auto [it, added] = fileIndex_.emplace(file->Identity(), files_.size());
+  const auto [it, added] = fileIndex_.emplace(disk_.Identity(path), files_.size());
   if (added) {
     File entry;
     entry.path = path;
     entry.name = name;
-    entry.length = file->Length();
+    entry.length = disk_.OpenBinaryReadOnly(path)->Length();
     files_.push_back(std::move(entry));
   }
   current_ = &files_[it->second];
@@ -64,7 +63,7 @@ Journal JournalWriter::Build(const std::string& folder, const std::string& time)
       std::sort(record.fields.begin(), record.fields.end());
       JournalRecord line;
       line.file = file.name;
-      line.kind = KindName(record.kind);
+      line.kind = KindWordOf(record.kind).reportName;
       line.recordKind = record.recordKind;
       line.level = record.level;
       line.offset = record.offset;
@@ -85,7 +84,7 @@ Journal JournalWriter::Build(const std::string& folder, const std::string& time)
       if (changed) records.push_back(std::move(line));
     }
     if (records.empty()) continue;
-    const std::unique_ptr<BinaryFile> bytes = disk_.OpenForReading(file.path);
+    const std::unique_ptr<BinaryFile> bytes = disk_.OpenBinaryReadOnly(file.path);
     journal.files.push_back(JournalFile{file.name, file.alsoNamed, file.length,
                                         FileSha256(*bytes, file.length)});
     for (JournalRecord& record : records) journal.records.push_back(std::move(record));

@@ -3,17 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "bgl/overlay_scenery_file.h"
 #include "driver/platform_set.h"
 #include "driver/run_loop.h"
 #include "driver/section_editors.h"
 #include "driver/startup.h"
 #include "geo/coordinates.h"
+#include "journal/journal_lines.h"
+#include "platform/clock.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
-#include "platform/overlay_disk.h"
-#include "platform/clock.h"
 #include "platform/replace_file.h"
-#include "journal/journal_lines.h"
 #include "preview/journal_writer.h"
 #include "preview/text_report.h"
 
@@ -70,9 +70,8 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
   NullOutput nowhere;
   Console quiet(nowhere);
   NoWaitKeyboard keyboard;
-  OverlayDisk overlay(disk);
-  PlatformSet platform{quiet, keyboard, overlay};
-  DiskSceneryOpener opener(overlay, state.sceneryDir);
+  PlatformSet platform{quiet, keyboard, disk};
+  OverlaySceneryOpener opener(disk, state.sceneryDir);
   BglSectionEditors editors(opener, state, &records);
   RunZoneLists(platform, state, editors, run);
 }

@@ -9,6 +9,7 @@
 #include "driver/show_position.h"
 #include "preview/cell_index.h"
 #include "preview/near_miss.h"
+#include "zonelist/object_kinds.h"
 
 namespace zw::preview {
 
@@ -23,30 +24,8 @@ std::string Decimal(double degrees) {
 
 }  // namespace
 
-const char* KindName(ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::kVor: return "VOR";
-    case ObjectKind::kIls: return "ILS";
-    case ObjectKind::kNdb: return "NDB";
-    case ObjectKind::kMarker: return "marker";
-    case ObjectKind::kCom: return "COM";
-    case ObjectKind::kScenery: return "scenery";
-    case ObjectKind::kTexture: return "texture";
-  }
-  return "?";
-}
-
 bool EntryNames(const ZoneEntry& zone, ObjectKind kind) {
-  switch (kind) {
-    case ObjectKind::kVor: return FlagSet(zone.vor);
-    case ObjectKind::kIls: return FlagSet(zone.ils);
-    case ObjectKind::kNdb: return FlagSet(zone.ndb);
-    case ObjectKind::kMarker: return FlagSet(zone.imo);
-    case ObjectKind::kCom: return FlagSet(zone.com);
-    case ObjectKind::kScenery: return FlagSet(zone.sce);
-    case ObjectKind::kTexture: return FlagSet(zone.tex);
-  }
-  return false;
+  return FlagSet(zone.*KindWordOf(kind).flag);
 }
 
 void TextReport::Begin(const std::string& folder, const std::string& sceneryDir) {
@@ -114,7 +93,7 @@ void TextReport::Accepted(const ZoneEntry& zone) {
   console_.Print("  files ");
   console_.PrintForeign(zone.filePattern + ".BGL", IsValidUtf8(zone.filePattern));
   console_.Print(", objects:");
-  for (const char* keyword : SummaryKinds(zone)) console_.Print(std::string(" ") + keyword);
+  for (std::string_view keyword : SummaryKinds(zone)) console_.Print(" " + std::string(keyword));
   console_.EndLine();
   console_.SetForeground(kLightGrey);
 }
@@ -145,7 +124,7 @@ void TextReport::Met(const RecordMet& record) {
 }
 
 void TextReport::PrintObject(const RecordMet& record) {
-  std::string kind = KindName(record.kind);
+  std::string kind(KindWordOf(record.kind).reportName);
   if (record.kind == ObjectKind::kScenery) {
     kind += " " + std::to_string(record.recordKind);
   } else if (record.kind == ObjectKind::kTexture) {

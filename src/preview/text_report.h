@@ -20,10 +20,6 @@
 
 namespace zw::preview {
 
-// The name of a kind in the report: "VOR", "ILS", "NDB", "marker", "COM",
-// "scenery", "texture".
-const char* KindName(ObjectKind kind);
-
 // Whether the entry names the kind (so its records are the entry's).
 bool EntryNames(const ZoneEntry& zone, ObjectKind kind);
 

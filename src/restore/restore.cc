@@ -110,7 +110,7 @@ void RestoreOneFile(const JournalFile& entry, const std::vector<const JournalRec
   const std::string name = Shown(entry.name) + ": ";
   std::unique_ptr<BinaryFile> file;
   try {
-    file = options.dryRun ? disk.OpenForReading(entry.name) : disk.OpenBinary(entry.name);
+    file = options.dryRun ? disk.OpenBinaryReadOnly(entry.name) : disk.OpenBinary(entry.name);
   } catch (const PlatformError& error) {
     report.Line(name + "left alone, " + Plural(static_cast<int64_t>(records.size()), "record") +
                     " not restored: " + Shown(error.what()),

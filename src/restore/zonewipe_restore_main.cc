@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   zw::Journal journal;
   try {
     zw::PosixDisk here;
-    const std::unique_ptr<zw::BinaryFile> file = here.OpenForReading(line.journal);
+    const std::unique_ptr<zw::BinaryFile> file = here.OpenBinaryReadOnly(line.journal);
     zw::StringLines lines(zw::ReadWholeFile(*file));
     journal = zw::ReadJournal(lines);
   } catch (const zw::JournalError& error) {

@@ -15,6 +15,7 @@
 #include "geo/coordinates.h"
 #include "geo/zone.h"
 #include "platform/platform_error.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw {
 namespace {

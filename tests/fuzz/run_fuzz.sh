@@ -26,7 +26,7 @@ die() {
 }
 
 case "$target" in
-  editors) dirs=(platform zonelist geo bgl) ;;
+  editors) dirs=(platform zonelist geo bgl ../tests/support) ;;
   parser) dirs=(platform zonelist) ;;
   journal) dirs=(platform zonelist geo bgl journal restore) ;;
   *) die "unknown target $target" ;;
@@ -35,7 +35,7 @@ esac
 command -v "$cxx" >/dev/null 2>&1 || skip "$cxx not found"
 
 common=(-std=c++20 -O1 -g -ffp-contract=off -fno-fast-math -fno-sanitize-recover=all
-        -I"$src/src")
+        -I"$src/src" -I"$src/tests")
 lib_flags=("${common[@]}" -fsanitize=fuzzer-no-link,address,undefined)
 bin_flags=("${common[@]}" -fsanitize=fuzzer,address,undefined)
 
@@ -64,7 +64,7 @@ done
 # Rebuild when any source or header is newer than the binary.
 stale=1
 if [ -x "$binary" ]; then
-  newer=$(find "$src/src" "$src/tests/fuzz" \( -name '*.cc' -o -name '*.h' \) -newer "$binary" | head -1)
+  newer=$(find "$src/src" "$src/tests/fuzz" "$src/tests/support" \( -name '*.cc' -o -name '*.h' \) -newer "$binary" | head -1)
   [ -z "$newer" ] && stale=0
 fi
 

@@ -39,13 +39,26 @@ std::string HashHex(const std::string& bytes) {
   return DigestHex(hash.Finish());
 }
 
+// LINK.BGL is a second name of A.BGL.
+class LinkedDisk : public MemoryDisk {
+ public:
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override {
+    return MemoryDisk::OpenBinaryReadOnly(Target(path));
+  }
+  FileIdentity Identity(const std::string& path) override {
+    return MemoryDisk::Identity(Target(path));
+  }
+
+ private:
+  static std::string Target(const std::string& path) { return path == "LINK.BGL" ? "A.BGL" : path; }
+};
+
 struct Fixture {
-  MemoryDisk disk;
+  LinkedDisk disk;
   Fixture() {
     disk.files["A.BGL"] = std::string(64, 'a');
     disk.files["B.BGL"] = std::string(64, 'b');
     disk.files["Scenery/C.BGL"] = std::string(40, 'c');
-    disk.links["LINK.BGL"] = "A.BGL";  // a second name of A.BGL
   }
 };
 

@@ -146,7 +146,7 @@ TEST(RestoreTest, MissingAndResizedFilesAreLeftAlone) {
             std::string::npos);
 }
 
-// A disk whose writes fail from the n-th on, and that counts them.
+// The fixture's disk, its writes failing from the n-th on, and counted.
 class FailingDisk : public Disk {
  public:
   FailingDisk(MemoryDisk& base, int fail_at) : base_(base), failAt_(fail_at) {}
@@ -154,13 +154,12 @@ class FailingDisk : public Disk {
   std::vector<std::string> Search(const std::string& d, const std::string& p) override {
     return base_.Search(d, p);
   }
-  std::string FindSubdirectory(const std::string& n) override { return base_.FindSubdirectory(n); }
+  std::vector<std::string> FindSubdirectories(const std::string& n) override {
+    return base_.FindSubdirectories(n);
+  }
   std::unique_ptr<TextFile> OpenText(const std::string& p) override { return base_.OpenText(p); }
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override {
     return std::make_unique<File>(base_.OpenBinary(path), *this);
-  }
-  std::unique_ptr<BinaryFile> OpenForReading(const std::string& path) override {
-    return base_.OpenForReading(path);
   }
   int writes = 0;
 
@@ -168,7 +167,6 @@ class FailingDisk : public Disk {
   class File : public BinaryFile {
    public:
     File(std::unique_ptr<BinaryFile> base, FailingDisk& disk) : base_(std::move(base)), disk_(disk) {}
-    FileIdentity Identity() override { return base_->Identity(); }
     int64_t Length() override { return base_->Length(); }
     size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
       return base_->ReadAt(offset, out, n);
