@@ -55,12 +55,16 @@ void RunEntry(Run& run) {
   for (const std::string& name : names) {
     console.PrintForeign(name, IsValidUtf8(name), 12);
     console.Print(" - ");
+    // Written out before the editors run and after the count, so that a run
+    // cut short shows every file it finished and the one it was in.
+    console.Flush();
     state.fileDeletedCount = 0;
     run.observer.FileBegin(name);
     CallEditors(state.zoneEntry, run.editors, name);
     state.entryDeletedCount += state.fileDeletedCount;
     run.observer.FileEnd(name, state.fileDeletedCount);
     PrintFileCount(console, state.fileDeletedCount);
+    console.Flush();
   }
   run.observer.EntryEnd(state.entryDeletedCount);
   if (state.entryDeletedCount == 0) console.PrintLine("No objects deleted");
