@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
   try {
     zw::PosixDisk here;
     const std::unique_ptr<zw::BinaryFile> file = here.OpenBinaryReadOnly(line.journal);
+    // A journal holds a line of a few hundred bytes per record: one of more
+    // than a GiB is not one, and is not read into memory.
+    if (file->Length() > (int64_t{1} << 30))
+      throw zw::JournalError(1, "not an undo journal (larger than 1 GiB)");
     zw::StringLines lines(zw::ReadWholeFile(*file));
     journal = zw::ReadJournal(lines);
   } catch (const zw::JournalError& error) {

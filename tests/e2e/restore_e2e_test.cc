@@ -209,6 +209,13 @@ TEST(RestoreE2E, HostileJournalsWriteNothing) {
     EXPECT_EQ(BglFiles(scratch.Path("demo")), demo) << c.what;
     EXPECT_EQ(scratch.ReadFile("VICTIM.BGL"), std::string(600, 'v')) << c.what;
   }
+  // A file far larger than any journal is refused unread (sparse here).
+  scratch.WriteFile("huge.jsonl", "");
+  std::filesystem::resize_file(scratch.Path("huge.jsonl"), uintmax_t{2} << 30);
+  const ProcessResult huge = Restore(scratch, {"huge.jsonl", "demo"});
+  EXPECT_EQ(huge.exit_code, 2);
+  EXPECT_NE(huge.err.find("line 1: not an undo journal (larger than 1 GiB)"), std::string::npos)
+      << huge.err;
 }
 
 // Many files, so the report fills a pipe that nobody reads: the restore
