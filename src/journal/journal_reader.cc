@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -161,13 +162,17 @@ JournalRecord ReadRecord(int line, const std::string& text,
   if (value.Find("level")) record.level = static_cast<int>(reader.Count(value, "level", 6));
   record.offset = reader.Count(value, "offset", kMaxLength);
   if (record.offset >= length->second) reader.Fail("a record outside the file's length");
+  // A position is for people; null (a cell without one) reads as NaN.
   for (const char* key : {"latitude", "longitude"}) {
     if (const JsonValue* degrees = value.Find(key)) {
-      if (degrees->type == JsonValue::Type::kNull) continue;
+      double& place = key[1] == 'a' ? record.latitude : record.longitude;
+      if (degrees->type == JsonValue::Type::kNull) {
+        place = std::nan("");
+        continue;
+      }
       if (degrees->type != JsonValue::Type::kNumber)
         reader.Fail(std::string("\"") + key + "\" is not a number");
-      (key[1] == 'a' ? record.latitude : record.longitude) =
-          std::strtod(degrees->text.c_str(), nullptr);
+      place = std::strtod(degrees->text.c_str(), nullptr);
     }
   }
   const std::vector<JsonValue>& fields = reader.Array(value, "fields");
