@@ -98,10 +98,10 @@ TEST(RestoreE2E, ReadmeWalkThroughRestoresTheDemo) {
   if (script.rfind("build/", 0) == 0) script.replace(0, 5, BuildDir());
   const ProcessResult r = RunProcess({"sh", "-ec", script}, SourcePath(""), std::nullopt);
   EXPECT_EQ(r.exit_code, 0) << script << r.out << r.err;
-  EXPECT_NE(r.out.find("Total: 16 restored, 0 untouched, 0 changed\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("LSZH.BGL: 14 restored, 0 untouched, 0 changed; the file matches its hash"),
-            std::string::npos)
-      << r.out;
+  // The restore's report, line for line as the README shows it.
+  const std::string report = ReadmeBlock("Total: 16 restored");
+  ASSERT_NE(report, "");
+  EXPECT_NE(r.out.find("\n" + report), std::string::npos) << report << "\n" << r.out;
 }
 
 // An interactive run that skipped the first entry: its records read as
