@@ -10,6 +10,7 @@
 #include "journal/file_hash.h"
 #include "platform/console.h"
 #include "platform/platform_error.h"
+#include "platform/signal_hold.h"
 
 namespace zw::restore {
 namespace {
@@ -59,7 +60,12 @@ Verdict RestoreRecord(BinaryFile& file, const JournalRecord& record, bool dry_ru
   if (!Holds(span, start, record, false)) return Verdict::kChanged;
   for (const JournalField& field : record.fields)
     std::copy(field.original.begin(), field.original.end(), span.begin() + (field.offset - start));
-  if (!dry_run) file.WriteAt(start, span.data(), span.size());
+  if (!dry_run) {
+    // A signal that ends the program comes before or after the write, never
+    // inside it.
+    const SignalHold hold;
+    file.WriteAt(start, span.data(), span.size());
+  }
   patches.push_back(Patch{start, std::move(span)});
   return Verdict::kRestored;
 }
