@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,27 +38,56 @@ std::string Plural(int64_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-bool Holds(const std::vector<uint8_t>& span, int64_t start, const JournalRecord& record,
-           bool original) {
+// Bytes of a file that hold their original values now: the fields of the
+// records restored or found untouched so far. A record whose fields share
+// bytes with an earlier one (sections that overlap) finds those bytes
+// already put back.
+using Settled = std::set<int64_t>;
+
+bool HoldsOriginal(const std::vector<uint8_t>& span, int64_t start, const JournalRecord& record) {
+  for (const JournalField& field : record.fields)
+    if (!std::equal(field.original.begin(), field.original.end(),
+                    span.begin() + (field.offset - start)))
+      return false;
+  return true;
+}
+
+// Every byte holds what the run wrote, or its original value where an
+// earlier record put it back.
+bool HoldsDisabled(const std::vector<uint8_t>& span, int64_t start, const JournalRecord& record,
+                   const Settled& settled) {
   for (const JournalField& field : record.fields) {
-    const std::vector<uint8_t>& want = original ? field.original : field.disabled;
-    if (!std::equal(want.begin(), want.end(), span.begin() + (field.offset - start))) return false;
+    for (size_t i = 0; i < field.original.size(); ++i) {
+      const int64_t at = field.offset + static_cast<int64_t>(i);
+      const uint8_t byte = span[static_cast<size_t>(at - start)];
+      if (byte != field.disabled[i] && !(byte == field.original[i] && settled.count(at)))
+        return false;
+    }
   }
   return true;
+}
+
+void Settle(const JournalRecord& record, Settled& settled) {
+  for (const JournalField& field : record.fields)
+    for (size_t i = 0; i < field.original.size(); ++i)
+      settled.insert(field.offset + static_cast<int64_t>(i));
 }
 
 // Reads the record's fields (and the bytes between them) and, when they hold
 // what the run wrote, writes them back in one write: the original bytes in
 // the fields, the bytes between as they were just read.
 Verdict RestoreRecord(BinaryFile& file, const JournalRecord& record, bool dry_run,
-                      std::vector<Patch>& patches) {
+                      Settled& settled, std::vector<Patch>& patches) {
   const int64_t start = record.fields.front().offset;
   const JournalField& last = record.fields.back();
   const int64_t end = last.offset + static_cast<int64_t>(last.original.size());
   std::vector<uint8_t> span(static_cast<size_t>(end - start));
   file.ReadAt(start, span.data(), span.size());
-  if (Holds(span, start, record, true)) return Verdict::kUntouched;
-  if (!Holds(span, start, record, false)) return Verdict::kChanged;
+  if (HoldsOriginal(span, start, record)) {
+    Settle(record, settled);
+    return Verdict::kUntouched;
+  }
+  if (!HoldsDisabled(span, start, record, settled)) return Verdict::kChanged;
   for (const JournalField& field : record.fields)
     std::copy(field.original.begin(), field.original.end(), span.begin() + (field.offset - start));
   if (!dry_run) {
@@ -66,6 +96,7 @@ Verdict RestoreRecord(BinaryFile& file, const JournalRecord& record, bool dry_ru
     const SignalHold hold;
     file.WriteAt(start, span.data(), span.size());
   }
+  Settle(record, settled);
   patches.push_back(Patch{start, std::move(span)});
   return Verdict::kRestored;
 }
@@ -135,8 +166,9 @@ void RestoreOneFile(const JournalFile& entry, const std::vector<const JournalRec
   }
   Tally tally;
   std::vector<Patch> patches;
+  Settled settled;
   for (const JournalRecord* record : records) {
-    switch (RestoreRecord(*file, *record, options.dryRun, patches)) {
+    switch (RestoreRecord(*file, *record, options.dryRun, settled, patches)) {
       case Verdict::kRestored: ++tally.restored; break;
       case Verdict::kUntouched: ++tally.untouched; break;
       case Verdict::kChanged:

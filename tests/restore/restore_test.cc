@@ -218,6 +218,33 @@ TEST(RestoreTest, AWriteFailureLeavesRecordsWholeAndARerunFinishes) {
   EXPECT_EQ(counting.writes, 4);
 }
 
+// Records whose fields share bytes (sections that overlap in a crafted
+// file): the second finds the shared bytes already put back by the first,
+// in either order, also when a failed write stopped the first run after
+// the first record.
+TEST(RestoreTest, RecordsSharingBytesAreRestoredExactly) {
+  for (bool reversed : {false, true}) {
+    for (int fail_at : {2, 1000}) {
+      SCOPED_TRACE(std::to_string(reversed) + " " + std::to_string(fail_at));
+      Fixture f;
+      f.journal.files.resize(1);
+      f.journal.records = {
+          {"A.BGL", "NDB", 5, 0, 3, 0, 0, {Field(4, {1, 2, 3}, {0, 0, 0})}, 2},
+          {"A.BGL", "VOR", 3, 0, 4, 0, 0, {Field(5, {2, 3, 'a'}, {0, 0, 0})}, 3},
+      };
+      if (reversed) std::swap(f.journal.records[0], f.journal.records[1]);
+      f.disk.files["A.BGL"] = Fixture::Disabled(f.a_before, {4, 5, 6, 7}, 0);
+      FailingDisk failing(f.disk, fail_at);
+      MemoryOutput out;
+      RunRestore(f.journal, failing, {false, false}, out);
+      std::string text;
+      EXPECT_EQ(f.Run(false, &text), 0) << text;
+      EXPECT_EQ(f.disk.files["A.BGL"].substr(0, 8), f.a_before.substr(0, 8));
+      EXPECT_NE(text.find("0 changed; the file matches"), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(RestoreTest, ColourOnlyWhenAsked) {
   Fixture f;
   MemoryOutput plain, coloured;
