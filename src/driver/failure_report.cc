@@ -6,7 +6,7 @@ namespace zw {
 
 std::string FailureReport(std::string_view reason, std::string_view program) {
   std::string report = std::string(program) + ": ";
-  for (const std::string& glyph : ForeignGlyphs(reason, IsValidUtf8(reason))) report += glyph;
+  report += ForeignText(reason, IsValidUtf8(reason));
   report += '\n';
   return report;
 }

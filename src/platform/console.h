@@ -92,6 +92,9 @@ std::vector<std::string> TrustedGlyphs(std::string_view text);
 // otherwise every byte from 0x80 on shows as its code page 437 glyph.
 std::vector<std::string> ForeignGlyphs(std::string_view text, bool line_is_utf8);
 
+// ForeignGlyphs joined: untrusted text as the console shows it, as UTF-8.
+std::string ForeignText(std::string_view text, bool line_is_utf8);
+
 bool IsValidUtf8(std::string_view text);
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is not a

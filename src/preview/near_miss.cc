@@ -20,11 +20,50 @@ double Beyond(double v, double low, double high) {
 
 }  // namespace
 
-std::optional<double> NearMissDistance(const ZoneEntry& zone, double latitude,
-                                       double longitude) {
-  if (ZoneContains(zone, latitude, longitude)) return std::nullopt;
+NearMisses::NearMisses(const ZoneEntry& zone) : zone_(zone) {
+  // reach_ stays 0 (nothing is near) for a range that holds nothing.
+  if (zone.isRectangle || !(zone.range > 0)) return;
+  reach_ = (1 + kRangeMargin) * zone.range * 1.001 + 0.01;
+  const double farthest = std::abs(static_cast<double>(zone.lat1)) + reach_ / 60;
+  leastCosine_ = farthest < 90 ? std::cos(farthest * kPi / 180) : 0;
+}
+
+ZoneEntry NearMisses::Reach() const {
+  ZoneEntry reach = zone_;
+  if (!zone_.isRectangle) {
+    reach.range = static_cast<float>(reach_);
+    return reach;
+  }
+  // A margin of a thousandth of a mile and more than a single's rounding.
+  const double northSouth = kEdgeMargin * 1.001 / 60 + 1e-5;
+  reach.lat1 = static_cast<float>(zone_.lat1 - northSouth);
+  reach.lat2 = static_cast<float>(zone_.lat2 + northSouth);
+  const double farthest =
+      std::max(std::abs(static_cast<double>(reach.lat1)), std::abs(static_cast<double>(reach.lat2)));
+  if (farthest >= 89.9) {
+    reach.lon1 = -1000;
+    reach.lon2 = 1000;
+  } else {
+    const double eastWest = kEdgeMargin * 1.001 / (60 * std::cos(farthest * kPi / 180)) + 1e-5;
+    reach.lon1 = static_cast<float>(zone_.lon1 - eastWest);
+    reach.lon2 = static_cast<float>(zone_.lon2 + eastWest);
+  }
+  return reach;
+}
+
+std::optional<double> NearMisses::Outside(double latitude, double longitude) const {
+  // The tests are written so that NaN (a cell without a place) fails them:
+  // it lies nowhere, so near nothing.
+  const ZoneEntry& zone = zone_;
   if (!zone.isRectangle) {
-    if (!(zone.range > 0)) return std::nullopt;
+    // The walks meet every record of a section, and most lie far from the
+    // zone. The rhumb-line distance is never less than the difference of
+    // latitude, nor than the difference of longitude times the least cosine
+    // of latitude on the way: a record beyond either is no near miss. (A
+    // range that holds nothing has no reach.)
+    if (!(60 * std::abs(latitude - zone.lat1) <= reach_)) return std::nullopt;
+    if (!(60 * std::abs(longitude - zone.lon1) * leastCosine_ <= reach_)) return std::nullopt;
+    // As ZoneContains decides: inside when the distance is below the range.
     const float d = ZoneDistance(static_cast<float>(latitude), static_cast<float>(longitude),
                                  zone.lat1, zone.lon1);
     const double beyond = static_cast<double>(d) - zone.range;
@@ -33,9 +72,12 @@ std::optional<double> NearMissDistance(const ZoneEntry& zone, double latitude,
     return beyond;
   }
   const double north_south = 60 * Beyond(latitude, zone.lat1, zone.lat2);
-  const double east_west = 60 * Beyond(longitude, zone.lon1, zone.lon2) *
-                           std::abs(std::cos(latitude * kPi / 180));
-  if (!(north_south < kEdgeMargin && east_west < kEdgeMargin)) return std::nullopt;
+  if (!(north_south < kEdgeMargin) || std::isnan(latitude) || std::isnan(longitude))
+    return std::nullopt;
+  const double west_east = Beyond(longitude, zone.lon1, zone.lon2);
+  if (north_south == 0 && west_east == 0) return std::nullopt;  // inside
+  const double east_west = 60 * west_east * std::abs(std::cos(latitude * kPi / 180));
+  if (!(east_west < kEdgeMargin)) return std::nullopt;
   return std::max(north_south, east_west);
 }
 

@@ -1,5 +1,6 @@
 #include "preview/preview_run.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,11 @@
 #include "platform/clock.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
-#include "platform/replace_file.h"
+#include "platform/output_file.h"
+#include "preview/feature_collector.h"
+#include "preview/near_miss.h"
+#include "preview/geojson_writer.h"
+#include "preview/html_page.h"
 #include "preview/journal_writer.h"
 #include "preview/text_report.h"
 
@@ -64,7 +69,33 @@ void BothObservers::Met(const RecordMet& record) {
   rec2_.Met(record);
 }
 
-void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records) {
+namespace {
+
+// The editors of the run, whose observer hears only of the records near
+// each entry's zone (all it needs for the text report).
+class NearZoneEditors : public SectionEditors {
+ public:
+  explicit NearZoneEditors(BglSectionEditors& editors) : editors_(editors) {}
+  void BeginEntry(const ZoneEntry& zone) override {
+    editors_.BeginEntry(zone);
+    reach_ = NearMisses(zone).Reach();
+    area_.emplace(reach_);
+    editors_.ObserveOnly(&*area_);
+  }
+  void Edit(SectionKind section, const std::string& name, int level) override {
+    editors_.Edit(section, name, level);
+  }
+
+ private:
+  BglSectionEditors& editors_;
+  ZoneEntry reach_;
+  std::optional<ZoneThresholds> area_;  // over reach_
+};
+
+}  // namespace
+
+void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records,
+                 bool nearZoneOnly) {
   state.autoConfirm = true;
   // zonewipe's own screen, its bell and tone, and its waits go nowhere.
   NullOutput nowhere;
@@ -73,8 +104,20 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
   PlatformSet platform{quiet, keyboard, disk};
   OverlaySceneryOpener opener(disk, state.sceneryDir);
   BglSectionEditors editors(opener, state, &records);
-  RunZoneLists(platform, state, editors, run);
+  NearZoneEditors nearZone(editors);
+  RunZoneLists(platform, state, nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors,
+               run);
 }
+
+namespace {
+
+void WriteJournal(const std::string& path, const Journal& journal) {
+  OutputFile file(path);
+  file.stream() << JournalText(journal);
+  file.Commit();
+}
+
+}  // namespace
 
 void RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
@@ -87,20 +130,62 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
     // The journal of a run that changes nothing: its header alone.
     if (!options.journal.empty())
-      ReplaceFile(options.journal, JournalText(JournalWriter(disk, "").Build(folder, UtcTimestamp())));
+      WriteJournal(options.journal, JournalWriter(disk, "").Build(folder, UtcTimestamp()));
     return;
   }
   state.sceneryDir = *scenery;
+
+  // The output files exist only once they are whole: a failed run leaves
+  // none behind.
+  std::unique_ptr<OutputFile> geojsonFile, htmlFile;
+  std::unique_ptr<GeoJsonWriter> geojson;
+  std::unique_ptr<HtmlPageWriter> html;
+  if (!options.geojson.empty()) {
+    geojsonFile = std::make_unique<OutputFile>(options.geojson);
+    geojson = std::make_unique<GeoJsonWriter>(geojsonFile->stream());
+  }
+  if (!options.html.empty()) {
+    htmlFile = std::make_unique<OutputFile>(options.html);
+    html = std::make_unique<HtmlPageWriter>(htmlFile->stream(),
+                                            "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder)));
+  }
+
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
-  if (options.journal.empty()) {
-    SimulateRun(disk, state, text, text);
-  } else {
-    JournalWriter journal(disk, state.sceneryDir);
-    BothObservers both(text, text, journal, journal);
-    SimulateRun(disk, state, both, both);
-    // Written only once the whole run was simulated without a failure.
-    ReplaceFile(options.journal, JournalText(journal.Build(folder, UtcTimestamp())));
+  FeatureCollector features(options.allObjects, [&](const ZoneFeature& zone) {
+    if (geojson) geojson->Zone(zone);
+    if (html) html->Zone(zone);
+  });
+  BothObservers both(text, text, features, features);
+  const bool features_wanted = geojson || html;
+  RunObserver* run = features_wanted ? static_cast<RunObserver*>(&both) : &text;
+  RecordObserver* records = features_wanted ? static_cast<RecordObserver*>(&both) : &text;
+  std::optional<JournalWriter> journal;
+  std::optional<BothObservers> with_journal;
+  if (!options.journal.empty()) {
+    journal.emplace(disk, state.sceneryDir);
+    with_journal.emplace(*run, *records, *journal, *journal);
+    run = &*with_journal;
+    records = &*with_journal;
+  }
+  SimulateRun(disk, state, *run, *records, !features_wanted);
+  if (features_wanted) {
+    // The sections no entry walked are read as they are on the disk.
+    OverlaySceneryOpener unchanged(disk, state.sceneryDir);
+    features.Finish(unchanged, state.bands, [&](const ObjectFeature& object) {
+      if (geojson) geojson->Object(object);
+      if (html) html->Object(object);
+    });
+  }
+  // Written only once the whole run was simulated without a failure.
+  if (journal) WriteJournal(options.journal, journal->Build(folder, UtcTimestamp()));
+  if (geojson) {
+    geojson->Finish();
+    geojsonFile->Commit();
+  }
+  if (html) {
+    html->Finish();
+    htmlFile->Commit();
   }
   text.End();
 }

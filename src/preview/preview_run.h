@@ -42,8 +42,11 @@ class BothObservers : public RunObserver, public RecordObserver {
 // of zonewipe's own, no pause, no sound, no prompt; `disk`'s binary files
 // are read, never written (their writes stay in memory, so a later entry
 // sees what an earlier one disabled). The observers hear the run and every
-// record its walks meet. Read failures throw PlatformError.
-void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records);
+// record its walks meet, or with `nearZoneOnly` only the disabled records,
+// the cells and the records near each entry's zone. Read failures throw
+// PlatformError.
+void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records,
+                 bool nearZoneOnly);
 
 // The whole preview of the disk's folder: the text report on `report`, and
 // the outputs the options ask for. Failures throw.

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 
@@ -15,18 +16,17 @@ namespace zw::preview {
 
 namespace {
 
-// Decimal degrees, wide enough for every 24-bit position.
+// Decimal degrees to six places, right-aligned in 12 columns (wide enough
+// for every 24-bit position).
 std::string Decimal(double degrees) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%12.6f", degrees);
-  return text;
+  char text[64];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, degrees, std::chars_format::fixed, 6);
+  const std::string digits(text, end.ptr);
+  return digits.size() < 12 ? std::string(12 - digits.size(), ' ') + digits : digits;
 }
 
 }  // namespace
-
-bool EntryNames(const ZoneEntry& zone, ObjectKind kind) {
-  return FlagSet(zone.*KindWordOf(kind).flag);
-}
 
 void TextReport::Begin(const std::string& folder, const std::string& sceneryDir) {
   console_.SetForeground(kWhite);
@@ -76,6 +76,9 @@ void TextReport::Rejected(const std::vector<std::string>& reasons) {
 
 void TextReport::Accepted(const ZoneEntry& zone) {
   zone_ = zone;
+  nearRule_.emplace(zone);
+  for (const KindWord& row : KindWords())
+    if (row.kind) named_[static_cast<int>(*row.kind)] = FlagSet(zone.*row.flag);
   console_.SetForeground(kLightCyan);
   if (zone.isRectangle) {
     console_.Print("  rectangle from");
@@ -109,7 +112,7 @@ void TextReport::FileBegin(const std::string& name) {
 }
 
 void TextReport::Met(const RecordMet& record) {
-  if (!inFile_ || !EntryNames(zone_, record.kind)) return;
+  if (!inFile_ || !named_[static_cast<int>(record.kind)]) return;
   if (record.disabled) {
     console_.SetForeground(kLightRed);
     console_.Print("    disabled ");
@@ -117,8 +120,7 @@ void TextReport::Met(const RecordMet& record) {
     console_.EndLine();
     return;
   }
-  const std::optional<double> outside =
-      NearMissDistance(zone_, record.latitude, record.longitude);
+  const std::optional<double> outside = nearRule_->Outside(record.latitude, record.longitude);
   if (!outside || !keptSeen_.emplace(record.offset, record.level).second) return;
   kept_.push_back(Kept{record, *outside});
 }

@@ -7,6 +7,7 @@
 #define ZONEWIPE_PREVIEW_TEXT_REPORT_H_
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,12 +17,10 @@
 #include "geo/coordinates.h"
 #include "driver/run_observer.h"
 #include "platform/console.h"
+#include "preview/near_miss.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw::preview {
-
-// Whether the entry names the kind (so its records are the entry's).
-bool EntryNames(const ZoneEntry& zone, ObjectKind kind);
 
 class TextReport : public RunObserver, public RecordObserver {
  public:
@@ -54,6 +53,8 @@ class TextReport : public RunObserver, public RecordObserver {
   Console& console_;
   const LatitudeBands& bands_;
   ZoneEntry zone_;
+  std::optional<NearMisses> nearRule_;  // the current entry's
+  bool named_[kObjectKinds] = {};       // its kinds
   bool inFile_ = false;
   // The near misses of the current file, each once (offset, level).
   std::vector<Kept> kept_;

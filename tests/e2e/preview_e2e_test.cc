@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <functional>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "acceptance_util.h"
@@ -80,6 +82,26 @@ TEST(PreviewE2E, EveryKindOfTheAcceptanceSceneryKeepsTheContract) {
       EXPECT_GT(entries[0].total, 0);
     }
   }
+}
+
+// The README's `demo/run --preview` previews a fresh demo folder and leaves
+// the checked-in files alone.
+TEST(PreviewE2E, DemoRunScriptPreviews) {
+  const std::string build = fs::path(PreviewBinary()).parent_path().string();
+  if (fs::path(BglbuildBinary()).parent_path().string() != build)
+    GTEST_SKIP() << "zonewipe-preview and bglbuild in different folders";
+  Scratch scratch;
+  scratch.MakeDir("tmp");
+  const std::string description = ReadSourceFile("demo/zurich.txt");
+  const ProcessResult r =
+      RunProcess({"env", "ZONEWIPE_BUILD=" + build, "TMPDIR=" + scratch.Path("tmp"),
+                  SourcePath("demo/run"), "--preview"},
+                 scratch.dir(), std::nullopt);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("demo folder: " + scratch.Path("tmp") + "/", 0), 0u) << r.out;
+  EXPECT_TRUE(Contains(r.out, "  LSZH.BGL: 13 objects disabled")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "zonewipe /E would disable 16 objects in 2 file(s)")) << r.out;
+  EXPECT_EQ(ReadSourceFile("demo/zurich.txt"), description);
 }
 
 // ---------------------------------------------------------------------------
@@ -228,6 +250,82 @@ TEST_P(GeneratedSetsE2E, KeepTheContract) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, GeneratedSetsE2E, testing::Range(0, 8));
 
+// The GeoJSON tells the same story as the report: every disable of every
+// entry once in the objects' disabledBy, each entry's total in its zone; the
+// file is there only once whole, also beside a report on standard output.
+TEST(PreviewE2E, GeoJsonCountsWhatTheReportCounts) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB TEX",
+                                     std::string("area ") + kRectangle + " SCE IMO VOR"});
+  Scratch out;
+  const std::string json = out.Path("area.geojson");
+  const ProcessResult r = RunPreview({"--geojson", json, scratch.dir()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<EntryRun> entries = ParsePreviewReport(r.out);
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string geojson = out.ReadFile("area.geojson");
+  ASSERT_EQ(geojson.rfind(R"({"type":"FeatureCollection")", 0), 0u);
+  std::map<int, int> refs;  // line -> disabledBy entries naming it
+  static const std::regex ref(R"re(\{"zoneList":"AREA.ZNL","line":(\d+)\})re");
+  for (auto it = std::sregex_iterator(geojson.begin(), geojson.end(), ref);
+       it != std::sregex_iterator(); ++it)
+    ++refs[std::stoi((*it)[1])];
+  EXPECT_EQ(refs[1], entries[0].total);
+  EXPECT_EQ(refs[2], entries[1].total);
+  for (int line = 1; line <= 2; ++line)
+    EXPECT_TRUE(Contains(geojson, "\"line\":" + std::to_string(line) + ",")) << line;
+  EXPECT_TRUE(Contains(geojson, "\"disabled\":" + std::to_string(entries[0].total) + ","));
+  // Nothing but the named file was created.
+  EXPECT_EQ(SnapshotFolder(out.dir()).size(), 1u);
+}
+
+// The objects are those of the entry's kinds; --all-objects adds every
+// other kind of the matched files, none of them disabled.
+TEST(PreviewE2E, AllObjectsAddsTheOtherKinds) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " NDB"});
+  auto kinds = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--geojson", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(scratch.dir());
+    const ProcessResult r = RunPreview(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::map<std::string, int> count;
+    static const std::regex kind(R"re("feature":"object","file":"AREA.BGL","kind":"([A-Za-z]+)")re");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), kind);
+         it != std::sregex_iterator(); ++it)
+      ++count[(*it)[1]];
+    return count;
+  };
+  EXPECT_EQ(kinds({}), (std::map<std::string, int>{{"NDB", 3}}));
+  const std::map<std::string, int> all = kinds({"--all-objects"});
+  EXPECT_EQ(all.at("NDB"), 3);
+  for (const char* other : {"VOR", "ILS", "marker", "COM", "scenery", "texture"})
+    EXPECT_GT(all.count(other), 0u) << other;
+}
+
+// A preview that fails leaves no output file, not even a part of one.
+TEST(PreviewE2E, FailedPreviewLeavesNoOutputFile) {
+  Scratch scratch;
+  scratch.WriteFile("AREA.BGL", EmptyBgl());
+  scratch.WriteFile("SHUT.BGL", EmptyBgl());
+  scratch.Chmod("SHUT.BGL", 0);
+  scratch.WriteZoneList("AREA.ZNL", {"* N4730 E00830 10 VOR"});
+  const std::optional<std::vector<std::string>> prefix = UnprivilegedPrefix();
+  if (!prefix) GTEST_SKIP() << "needs setpriv to drop root";
+  Scratch out;
+  out.Chmod("", 0777);
+  std::vector<std::string> argv = *prefix;
+  argv.insert(argv.end(), {PreviewBinary(), "--geojson", out.Path("a.geojson"), "--html",
+                           out.Path("a.html"), scratch.dir()});
+  const ProcessResult r = RunProcess(argv, "/", std::nullopt);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_TRUE(Contains(r.err, "SHUT.BGL")) << r.err;
+  EXPECT_TRUE(SnapshotFolder(out.dir()).empty());
+}
+
 // ---------------------------------------------------------------------------
 // Failures and the command line.
 
@@ -252,6 +350,12 @@ TEST(PreviewE2E, ReadFailuresEndWithOneLineAndChangeNothing) {
          s.WriteZoneList("AREA.ZNL", {"AREA N0001 E00001 100 TEX"});
        },
        "AREA.BGL"},
+      {"texture walk past its bound",
+       [](const Scratch& s) {
+         s.WriteFile("A.BGL", RevisitingTexBgl());
+         s.WriteZoneList("WORLD.ZNL", {"A S8900 W17900 N8900 E17900 NDB TEX"});
+       },
+       "A.BGL: texture directory revisits one run too often"},
       {"zone list cannot be opened",
        [](const Scratch& s) {
          s.WriteFile("AREA.BGL", EmptyBgl());

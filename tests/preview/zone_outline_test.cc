@@ -97,6 +97,8 @@ struct CircleCase {
   bool clipped;
 };
 
+void PrintTo(const CircleCase& c, std::ostream* os) { *os << c.name; }
+
 class CircleOutline : public ::testing::TestWithParam<CircleCase> {};
 
 TEST_P(CircleOutline, DrawnEdgeAndDecisionAgreeWithinAHundredthOfAMile) {
