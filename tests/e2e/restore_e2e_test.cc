@@ -346,17 +346,10 @@ TEST(RestoreE2E, ColourOnlyOnATerminalWithoutNoColor) {
   ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
   const ProcessResult piped = Restore(scratch, {"--dry-run", "undo.jsonl"});
   EXPECT_TRUE(IsPlainText(piped.out)) << piped.out;
-  struct Case {
-    const char* noColor;  // nullptr: unset
-    bool coloured;
-  } cases[] = {{nullptr, true}, {"", true}, {"1", false}};
-  for (const Case& c : cases) {
+  for (const NoColorCase& c : kNoColorCases) {
     SCOPED_TRACE(c.noColor ? c.noColor : "unset");
-    std::vector<std::string> argv = {"env", "-u", "NO_COLOR"};
-    if (c.noColor) argv.push_back(std::string("NO_COLOR=") + c.noColor);
-    argv.insert(argv.end(), {"script", "-qec", std::string(RestoreBinary()) + " --dry-run undo.jsonl",
-                             "/dev/null"});
-    const ProcessResult r = RunProcess(argv, scratch.dir(), std::nullopt);
+    const ProcessResult r =
+        RunOnTerminal(std::string(RestoreBinary()) + " --dry-run undo.jsonl", scratch.dir(), c.noColor);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("Total: 0 to restore, 16 untouched"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\x1b[") != std::string::npos, c.coloured) << r.out;

@@ -25,6 +25,8 @@
 #include "platform/console_output.h"
 #include "platform/disk.h"
 #include "restore/restore.h"
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
 
 namespace zw {
 namespace {

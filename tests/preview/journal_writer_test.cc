@@ -7,6 +7,7 @@
 
 #include "bgl/sha256.h"
 #include "platform/disk.h"
+#include "support/memory_disk.h"
 
 namespace zw::preview {
 namespace {

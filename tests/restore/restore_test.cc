@@ -10,6 +10,8 @@
 #include "platform/console_output.h"
 #include "platform/disk.h"
 #include "platform/platform_error.h"
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
 
 namespace zw::restore {
 namespace {
