@@ -13,7 +13,8 @@ namespace zw::preview {
 namespace {
 
 RecordMet Disabled(ObjectKind kind, int64_t offset, std::vector<FieldChange> fields) {
-  RecordMet met{kind};
+  RecordMet met{};
+  met.kind = kind;
   met.offset = offset;
   met.latitude = 47.5;
   met.longitude = 8.5;
