@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "journal/file_hash.h"
+#include "journal/journal_name.h"
 #include "zonelist/object_kinds.h"
 
 namespace zw::preview {
@@ -84,6 +86,14 @@ Journal JournalWriter::Build(const std::string& folder, const std::string& time)
       if (changed) records.push_back(std::move(line));
     }
     if (records.empty()) continue;
+    // A name the restore would refuse makes the whole journal useless: say
+    // so now, before the run, rather than write it.
+    std::vector<std::string> names = file.alsoNamed;
+    names.push_back(file.name);
+    for (const std::string& name : names) {
+      const std::string problem = JournalNameProblem(name);
+      if (!problem.empty()) throw std::runtime_error("cannot journal " + name + ": " + problem);
+    }
     const std::unique_ptr<BinaryFile> bytes = disk_.OpenBinaryReadOnly(file.path);
     journal.files.push_back(JournalFile{file.name, file.alsoNamed, file.length,
                                         FileSha256(*bytes, file.length)});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,8 +28,8 @@ RecordMet Disabled(ObjectKind kind, int64_t offset, std::vector<FieldChange> fie
 FieldChange Change(int64_t offset, std::vector<uint8_t> before, std::vector<uint8_t> after) {
   FieldChange change;
   change.offset = offset;
-  change.size = static_cast<uint8_t>(before.size());
-  for (size_t i = 0; i < before.size(); ++i) {
+  change.size = static_cast<uint8_t>(std::min<size_t>(before.size(), sizeof change.before));
+  for (size_t i = 0; i < change.size; ++i) {
     change.before[i] = before[i];
     change.after[i] = after[i];
   }
@@ -134,6 +135,22 @@ TEST(JournalWriterTest, RecordsSharingBytesAgreeOnThem) {
   ASSERT_EQ(journal.records.size(), 2u);
   EXPECT_EQ(journal.records[1].fields[0].original, (std::vector<uint8_t>{2, 3, 9}));
   EXPECT_EQ(journal.records[1].fields[0].disabled, (std::vector<uint8_t>{0, 0, 0}));
+}
+
+// A name the restore would refuse (here one with a colon, which a POSIX
+// file system allows) fails the journal rather than make it useless.
+TEST(JournalWriterTest, ANameTheRestoreWouldRefuseFailsTheJournal) {
+  Fixture f;
+  f.disk.files["A:B.BGL"] = std::string(16, 'x');
+  JournalWriter writer(f.disk, "");
+  writer.FileBegin("A:B.BGL");
+  writer.Met(Disabled(ObjectKind::kNdb, 0, {Change(4, {1}, {0})}));
+  try {
+    writer.Build("/work", "t");
+    ADD_FAILURE() << "built";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "cannot journal A:B.BGL: a file name with a colon");
+  }
 }
 
 }  // namespace
