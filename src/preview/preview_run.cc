@@ -16,10 +16,10 @@
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
 #include "preview/feature_collector.h"
-#include "preview/near_miss.h"
 #include "preview/geojson_writer.h"
 #include "preview/html_page.h"
 #include "preview/journal_writer.h"
+#include "preview/near_miss.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {
@@ -123,18 +123,6 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
-  const std::optional<std::string> scenery = DiscoverScenery(disk);
-  if (!scenery) {
-    report.Print("No BGL files found in ");
-    report.PrintForeign(folder, IsValidUtf8(folder));
-    report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
-    // The journal of a run that changes nothing: its header alone.
-    if (!options.journal.empty())
-      WriteJournal(options.journal, JournalWriter(disk, "").Build(folder, UtcTimestamp()));
-    return;
-  }
-  state.sceneryDir = *scenery;
-
   // The output files exist only once they are whole: a failed run leaves
   // none behind.
   std::unique_ptr<OutputFile> geojsonFile, htmlFile;
@@ -149,6 +137,30 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     html = std::make_unique<HtmlPageWriter>(htmlFile->stream(),
                                             "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder)));
   }
+
+  auto finish = [&] {
+    if (geojson) {
+      geojson->Finish();
+      geojsonFile->Commit();
+    }
+    if (html) {
+      html->Finish();
+      htmlFile->Commit();
+    }
+  };
+
+  const std::optional<std::string> scenery = DiscoverScenery(disk);
+  if (!scenery) {
+    report.Print("No BGL files found in ");
+    report.PrintForeign(folder, IsValidUtf8(folder));
+    report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
+    // The journal of a run that changes nothing: its header alone.
+    if (!options.journal.empty())
+      WriteJournal(options.journal, JournalWriter(disk, "").Build(folder, UtcTimestamp()));
+    finish();  // with nothing in them
+    return;
+  }
+  state.sceneryDir = *scenery;
 
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
@@ -179,14 +191,7 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
   }
   // Written only once the whole run was simulated without a failure.
   if (journal) WriteJournal(options.journal, journal->Build(folder, UtcTimestamp()));
-  if (geojson) {
-    geojson->Finish();
-    geojsonFile->Commit();
-  }
-  if (html) {
-    html->Finish();
-    htmlFile->Commit();
-  }
+  finish();
   text.End();
 }
 

@@ -1,6 +1,5 @@
 #include "preview/text_report.h"
 
-#include <cinttypes>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>

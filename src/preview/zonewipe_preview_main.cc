@@ -2,7 +2,6 @@
 // without writing a byte.
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/console_output.h"
 #include "platform/platform_error.h"
 #include "platform/posix_disk.h"
+#include "platform/posix_output_buffer.h"
 #include "platform/posix_terminal.h"
 #include "preview/options.h"
 #include "preview/preview_run.h"
@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
   try {
     zw::preview::RunPreview(disk, report, options);
     report.ResetAttributes();
+    // A report cut short (a full disk behind standard output) is a failure.
+    if (const int error = zw::output_buffer::WriteError())
+      throw zw::SystemError("write", "the standard output", error);
     return 0;
   } catch (const std::exception& e) {
     if (report.column() != 0) report.EndLine();

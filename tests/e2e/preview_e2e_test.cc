@@ -280,6 +280,25 @@ TEST(PreviewE2E, GeoJsonCountsWhatTheReportCounts) {
   EXPECT_EQ(SnapshotFolder(out.dir()).size(), 1u);
 }
 
+// No file is opened for writing: files that their user may only read are
+// previewed all the same (zonewipe itself could not open them).
+TEST(PreviewE2E, OpensNothingForWriting) {
+  const std::optional<std::vector<std::string>> prefix = UnprivilegedPrefix();
+  if (!prefix) GTEST_SKIP() << "needs setpriv to drop root";
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB"});
+  scratch.Chmod("AREA.BGL", 0444);
+  scratch.Chmod("AREA.ZNL", 0444);
+  const FolderState before = SnapshotFolder(scratch.dir());
+  std::vector<std::string> argv = *prefix;
+  argv.insert(argv.end(), {PreviewBinary(), scratch.dir()});
+  const ProcessResult r = RunProcess(argv, "/", std::nullopt);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "  AREA.BGL: 4 objects disabled")) << r.out;
+  EXPECT_TRUE(SameFolder(SnapshotFolder(scratch.dir()), before));
+}
+
 // The objects are those of the entry's kinds; --all-objects adds every
 // other kind of the matched files, none of them disabled.
 TEST(PreviewE2E, AllObjectsAddsTheOtherKinds) {
@@ -409,6 +428,14 @@ TEST(PreviewE2E, CommandLine) {
       // A folder without scenery: nothing to do.
       {{scratch.dir()}, 0, "No BGL files found in ", ""},
   };
+  // A report that cannot be written is a failure, said on standard error.
+  Scratch full;
+  WriteScenery(full, kEveryKind);
+  full.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+  const ProcessResult cut = RunProcess(
+      {"sh", "-c", std::string(PreviewBinary()) + " " + full.dir() + " >/dev/full"}, "/", std::nullopt);
+  EXPECT_EQ(cut.exit_code, 1);
+  EXPECT_EQ(cut.err, "zonewipe-preview: cannot write the standard output: No space left on device\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     const ProcessResult r = RunPreview(c.args, scratch.dir());
