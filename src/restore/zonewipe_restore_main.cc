@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   zw::PosixConsoleOutput out(false);
+  const bool colour = zw::ColourWanted();
+  zw::SetUpReportOutput(colour);
   try {
-    return zw::restore::RunRestore(journal, disk, {line.dryRun, zw::ColourWanted()}, out);
+    return zw::restore::RunRestore(journal, disk, {line.dryRun, colour}, out);
   } catch (const std::exception& error) {
     out.Flush();
     Fail(error.what());
