@@ -46,7 +46,8 @@ class OverlayBinaryFile final : public BinaryFile {
   OverlayBinaryFile(std::unique_ptr<BinaryFile> base, ChangedBytes& changes)
       : base_(std::move(base)), changes_(changes), length_(base_->Length()) {}
 
-  int64_t Length() override { return length_; }
+  // The file's length now, as the disk's files give it.
+  int64_t Length() override { return base_->Length(); }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     const size_t got = base_->ReadAt(offset, out, n);

@@ -40,16 +40,7 @@ void WalkSection(SceneryOpener& opener, const std::string& name, ObjectKind kind
   const std::unique_ptr<SceneryFile> file = OpenSceneryFile(opener, name);
   SceneryFile& f = *file;
   InventoryVisitor visitor(observer, bands, kind == ObjectKind::kTexture ? level : 1);
-  switch (KindWordOf(kind).section) {
-    case SectionKind::kCom: return WalkComSection(f, visitor);
-    case SectionKind::kScene: return WalkSceneSection(f, visitor);
-    case SectionKind::kNdb: return WalkNdbSection(f, visitor);
-    case SectionKind::kMarker: return WalkMarkerSection(f, visitor);
-    case SectionKind::kVorIls: return WalkVorIlsSection(f, visitor);
-    case SectionKind::kTex:
-      if (!WalkTexSection(f, level, visitor)) throw TexWorkBoundError(name);
-      return;
-  }
+  if (!WalkSectionWith(f, KindWordOf(kind).section, level, visitor)) throw TexWorkBoundError(name);
 }
 
 }  // namespace zw

@@ -30,6 +30,7 @@
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
 #include "platform/platform_error.h"
+#include "zonelist/object_kinds.h"
 
 namespace zw {
 
@@ -113,11 +114,13 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kMarkerSection);
   if (start <= 0) return;
   // The step over a record that is not a marker: 9 for kind 21, kByLength
-  // for a length-prefixed record, 0 for the kinds that end the walk (and
-  // filler, handled apart).
+  // for a length-prefixed record, kFiller for filler, 0 for the kinds that
+  // end the walk.
   static constexpr uint8_t kByLength = 255;
+  static constexpr uint8_t kFiller = 254;
   static constexpr auto kStep = [] {
     std::array<uint8_t, 256> step{};
+    step[0] = kFiller;
     step[SkipRecord::kKind] = static_cast<uint8_t>(SkipRecord::kSize);
     for (uint8_t kind : {7, 60, 62, 100, 101}) step[kind] = kByLength;
     return step;
@@ -128,13 +131,12 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
       visitor.template Met<MarkerRecord>(at, r);
       return MarkerRecord::kSize;
     }
-    // Two zero bytes end the section, a single one is filler.
-    if (kind == 0) return r[1] != 0 ? 1 : 0;
-    // Kind 21 and the length-prefixed kinds come in any order: their step
-    // is picked without a branch on which one it is; 0 (the end) for kind
-    // 1, kinds it does not hold, and a length of 0.
+    // Filler, kind 21 and the length-prefixed kinds come in any order:
+    // their step is picked without a branch on which one it is; 0 (the end)
+    // for kind 1, kinds it does not hold, a length of 0 and two zero bytes
+    // (a single one is filler).
     const uint8_t fixed = kStep[kind];
-    return fixed == kByLength ? r[1] : fixed;
+    return fixed == kByLength ? r[1] : fixed == kFiller ? (r[1] != 0) : fixed;
   });
 }
 
@@ -249,6 +251,21 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
       }
       if (!(q + 1 < length)) break;
     }
+  }
+  return true;
+}
+
+// The walk of `section` (for the texture grids, of `level`, 1 to 6) with
+// `visitor`; false when a texture walk stopped at its work bound.
+template <class Visitor>
+bool WalkSectionWith(SceneryFile& file, SectionKind section, int level, Visitor& visitor) {
+  switch (section) {
+    case SectionKind::kCom: WalkComSection(file, visitor); return true;
+    case SectionKind::kScene: WalkSceneSection(file, visitor); return true;
+    case SectionKind::kNdb: WalkNdbSection(file, visitor); return true;
+    case SectionKind::kMarker: WalkMarkerSection(file, visitor); return true;
+    case SectionKind::kVorIls: WalkVorIlsSection(file, visitor); return true;
+    case SectionKind::kTex: return WalkTexSection(file, level, visitor);
   }
   return true;
 }

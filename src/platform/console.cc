@@ -31,8 +31,8 @@ const char* const kCp437[256] = {
 // Palette order (0 black, 1 blue, ..., 4 red, ...) to ANSI order.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not a
-// valid, shortest-form sequence of a scalar value.
+}  // namespace
+
 size_t Utf8SequenceLength(std::string_view text, size_t i) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
   if (c < 0x80) return 1;
@@ -52,8 +52,6 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;
 }
-
-}  // namespace
 
 const char* Cp437Glyph(unsigned char byte) { return kCp437[byte]; }
 
@@ -110,12 +108,13 @@ std::vector<std::string> ForeignGlyphs(std::string_view text, bool line_is_utf8)
   return glyphs;
 }
 
-Console::Console(ConsoleOutput& out) : out_(out) {}
+Console::Console(ConsoleOutput& out, int width) : out_(out), width_(width) {}
 
 void Console::Clear() {
   fg_ = kLightGrey;
   bg_ = kBlack;
   if (out_.IsTerminal()) {
+    out_.NoteAttributes("\x1b[0;37;40m");
     out_.Write("\x1b[0;37;40m\x1b[2J\x1b[H");
     shown_fg_ = kLightGrey;
     shown_bg_ = kBlack;
@@ -135,6 +134,7 @@ void Console::SyncColors() {
   if (shown_fg_ == fg_ && shown_bg_ == bg_) return;
   const int fg_code = fg_ < 8 ? 30 + kAnsi[fg_] : 90 + kAnsi[fg_ - 8];
   const int bg_code = 40 + kAnsi[bg_];
+  out_.NoteAttributes("\x1b[0;" + std::to_string(fg_code) + ";" + std::to_string(bg_code) + "m");
   if (shown_fg_ == -1 || shown_bg_ == -1) {
     out_.Write("\x1b[0;" + std::to_string(fg_code) + ";" +
                std::to_string(bg_code) + "m");
@@ -163,16 +163,38 @@ void Console::RawLineEnd() {
 
 void Console::WriteGlyphs(const std::vector<std::string>& glyphs) {
   const int width = static_cast<int>(glyphs.size());
-  if (width > kConsoleWidth - column_ && column_ != 0) RawLineEnd();
+  if (width > width_ - column_ && column_ != 0) RawLineEnd();
   for (const std::string& glyph : glyphs) {
-    if (column_ == kConsoleWidth) RawLineEnd();
+    if (column_ == width_) RawLineEnd();
     SyncColors();
     out_.Write(glyph);
     ++column_;
   }
 }
 
-void Console::Print(std::string_view item) { WriteGlyphs(TrustedGlyphs(item)); }
+std::string ForeignText(std::string_view text, bool line_is_utf8) {
+  std::string shown;
+  for (const std::string& glyph : ForeignGlyphs(text, line_is_utf8)) shown += glyph;
+  return shown;
+}
+
+void Console::Print(std::string_view item) {
+  // An item that fits on the rest of the line is written as it is, without
+  // splitting it: glyph by glyph it would come out the same.
+  int width = 0;
+  for (size_t i = 0; i < item.size(); ++width) {
+    const size_t n = Utf8SequenceLength(item, i);
+    i += n == 0 ? 1 : n;
+  }
+  if (width > width_ - column_) {
+    WriteGlyphs(TrustedGlyphs(item));
+    return;
+  }
+  if (width == 0) return;
+  SyncColors();
+  out_.Write(item);
+  column_ += width;
+}
 
 void Console::PrintLine(std::string_view item) {
   Print(item);
@@ -196,6 +218,7 @@ void Console::Flush() { out_.Flush(); }
 
 void Console::ResetAttributes() {
   if (out_.IsTerminal()) {
+    out_.NoteAttributes("");
     out_.Write("\x1b[0m");
     shown_fg_ = shown_bg_ = -1;
   }

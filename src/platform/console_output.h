@@ -1,5 +1,4 @@
-// The byte sink behind the console: a terminal, a pipe or a file, or memory
-// in tests.
+// The byte sink behind the console: a terminal, a pipe or a file.
 #ifndef ZONEWIPE_PLATFORM_CONSOLE_OUTPUT_H_
 #define ZONEWIPE_PLATFORM_CONSOLE_OUTPUT_H_
 
@@ -15,21 +14,20 @@ class ConsoleOutput {
   virtual bool IsTerminal() const = 0;
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() = 0;
+  // The attributes in effect after the bytes written so far, as one SGR
+  // sequence that sets them from the terminal's defaults ("" for the
+  // defaults). A terminal output writes it again when the program continues
+  // after a stop.
+  virtual void NoteAttributes(std::string_view /*sgr*/) {}
 };
 
-// Collects everything written; for tests.
-class MemoryOutput : public ConsoleOutput {
+// Drops everything written: the console of a run whose own screen nobody
+// sees.
+class NullOutput : public ConsoleOutput {
  public:
-  explicit MemoryOutput(bool is_terminal = false) : is_terminal_(is_terminal) {}
-  bool IsTerminal() const override { return is_terminal_; }
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  void Flush() override { ++flushes; }
-
-  std::string text;
-  int flushes = 0;
-
- private:
-  bool is_terminal_;
+  bool IsTerminal() const override { return false; }
+  void Write(std::string_view /*bytes*/) override {}
+  void Flush() override {}
 };
 
 }  // namespace zw

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,34 +100,6 @@ class Disk {
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string ToUpperAscii(std::string_view text);
-
-// An in-memory directory tree for tests. Paths are "NAME" in the current
-// directory or "DIR/NAME" (also with the full current path in front).
-class MemoryDisk : public Disk {
- public:
-  explicit MemoryDisk(std::string current_directory = "/work")
-      : cwd(std::move(current_directory)) {}
-
-  std::string CurrentDirectory() override { return cwd; }
-  std::vector<std::string> Search(const std::string& directory,
-                                  const std::string& pattern) override;
-  std::vector<std::string> FindSubdirectories(const std::string& name) override;
-  std::unique_ptr<TextFile> OpenText(const std::string& path) override;
-  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
-  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
-  // Each name is a file of its own: the first identity asked for a name is
-  // kept for it.
-  FileIdentity Identity(const std::string& path) override;
-
-  // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
-  std::map<std::string, std::string> files;
-  std::string cwd;
-  int opens = 0;
-
- private:
-  std::string Relative(const std::string& path) const;
-  std::map<std::string, uint64_t> inodes_;
-};
 
 }  // namespace zw
 

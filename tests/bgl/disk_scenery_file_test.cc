@@ -22,6 +22,7 @@
 #include "platform/platform_error.h"
 #include "platform/posix_disk.h"
 #include "scenery_builder/scenery_builder.h"
+#include "support/memory_disk.h"
 #include "support/memory_scenery_file.h"
 
 namespace zw {

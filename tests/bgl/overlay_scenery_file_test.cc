@@ -11,6 +11,7 @@
 #include "geo/coordinates.h"
 #include "platform/platform_error.h"
 #include "scenery_builder/scenery_builder.h"
+#include "support/memory_disk.h"
 #include "zonelist/object_kinds.h"
 
 namespace zw {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "acceptance_util.h"
+#include "every_kind.h"
 #include "golden.h"
 #include "harness.h"
 
@@ -75,7 +76,8 @@ TEST(AcceptanceE2E, DemoAreaGoldenRunInAPipe) {
 
 // The README's first command ends in demo/run: from any folder it builds a
 // fresh copy each time (a second run disables as much as the first) and
-// leaves the checked-in files alone.
+// leaves the checked-in files alone. After the run it names the folder again
+// with an untouched copy and cmp commands that work as printed.
 TEST(AcceptanceE2E, DemoRunScriptGivesAFreshCopyEveryTime) {
   const std::string build = DirName(ZonewipeBinary());
   if (DirName(BglbuildBinary()) != build) GTEST_SKIP() << "zonewipe and bglbuild in different folders";
@@ -99,59 +101,46 @@ TEST(AcceptanceE2E, DemoRunScriptGivesAFreshCopyEveryTime) {
     const size_t end = r.out.find('\n');
     const std::string folder = r.out.substr(lead.size(), end - lead.size());
     EXPECT_EQ(DirName(folder), scratch.Path("tmp"));
-    EXPECT_TRUE(MatchesGolden("demo.txt", r.out.substr(end + 1)));
-    for (const auto& [name, bytes] : e.after) {
-      std::ifstream in(folder + "/" + name, std::ios::binary);
+    const std::string trailer_lead = "\n" + lead + folder + "\n";
+    const size_t trailer = r.out.find(trailer_lead, end + 1);
+    ASSERT_NE(trailer, std::string::npos) << r.out;
+    EXPECT_TRUE(MatchesGolden("demo.txt", r.out.substr(end + 1, trailer - end - 1)));
+    const auto ReadAll = [](const std::string& path) {
+      std::ifstream in(path, std::ios::binary);
       std::ostringstream got;
       got << in.rdbuf();
-      EXPECT_TRUE(SameBytes(got.str(), bytes)) << name;
+      return got.str();
+    };
+    for (const auto& [name, bytes] : e.after)
+      EXPECT_TRUE(SameBytes(ReadAll(folder + "/" + name), bytes)) << name;
+
+    const std::vector<std::string> tail =
+        SplitLines(r.out.substr(trailer + trailer_lead.size()));
+    ASSERT_GE(tail.size(), 2u + e.before.size()) << r.out;
+    const std::string untouched_lead = "the scenery as built, untouched: ";
+    ASSERT_EQ(tail[0].rfind(untouched_lead, 0), 0u) << tail[0];
+    const std::string untouched = tail[0].substr(untouched_lead.size());
+    EXPECT_EQ(DirName(untouched), scratch.Path("tmp"));
+    for (const auto& [name, bytes] : e.before)
+      EXPECT_TRUE(SameBytes(ReadAll(untouched + "/" + name), bytes)) << name;
+    // Each printed command, pasted into a shell, compares the two copies of
+    // one file: they differ, so cmp lists bytes and exits with status 1.
+    size_t commands = 0;
+    for (const std::string& line : tail) {
+      if (line.rfind("  cmp -l ", 0) != 0) continue;
+      ++commands;
+      const ProcessResult cmp = RunProcess({"sh", "-c", line}, scratch.dir(), std::nullopt);
+      EXPECT_EQ(cmp.exit_code, 1) << line << "\n" << cmp.err;
+      EXPECT_NE(cmp.out, "") << line;
+      EXPECT_NE(line.find(untouched + "/"), std::string::npos) << line;
+      EXPECT_NE(line.find(folder + "/"), std::string::npos) << line;
     }
+    EXPECT_EQ(commands, e.before.size());
   }
   EXPECT_EQ(ReadSourceFile("demo/zurich.txt"), description);
   EXPECT_EQ(ReadSourceFile("demo/ZURICH.ZNL"), zone_list);
 }
 
-// One scenery with objects of every kind inside the zone around 47°30'N
-// 8°30'E (and inside the rectangle around it) and some outside.
-constexpr char kEveryKind[] = R"(
-vor 47.50 8.50
-vor 47.90 8.50
-ils 47.48 8.53 47.46 8.56
-# first position outside, second inside: never disabled
-ils 47.10 8.50 47.49 8.50
-filler vorils
-vor 47.45 8.45
-ndb 47.55 8.45
-skip ndb
-ndb 47.10 8.90
-ndb 47.46 8.55
-marker outer 47.56 8.42
-lenrec 7 5
-marker middle 47.52 8.47
-marker inner 47.505 8.49
-marker outer 47.95 8.00
-com 47.50 8.51
-comblock 6
-com 47.51 8.49 32
-com 47.00 8.50
-object 5 47.50 8.50
-object37
-object 8 47.49 8.52 24
-object 11 47.51 8.48
-# inside the rectangle, 13 nautical miles from the centre
-object 5 47.70 8.70
-object 8 46.90 8.50
-# level 1: the cell covers the centre, but its own centre is outside
-texcellat 1 47.5 8.5
-texrun 4 305 46 50
-texcellat 4 47.5 8.5
-texcellat 5 47.5 8.5
-texcellat 6 47.5 8.5
-texcellat 6 47.5 9.5
-)";
-
-constexpr char kCircle[] = "N4730 E00830 10";
-constexpr char kRectangle[] = "N4745 E00845 N4715 E00815";
 constexpr char kCircleShown[] = "47°30'00\"N - 008°30'00\"E range  10 ";
 constexpr char kRectangleShown[] = "47°15'00\"N - 008°15'00\"E  to  47°45'00\"N - 008°45'00\"E ";
 

@@ -282,8 +282,17 @@ ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>
 
 StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
                                                const std::function<void()>& while_stopped) {
+  return RunStoppedAtFirstRead(scratch, {ZonewipeBinary(), "/E"},
+                               [&](pid_t) { while_stopped(); });
+}
+
+StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector<std::string>& argv,
+                                       const std::function<void(pid_t pid)>& while_stopped) {
   const std::string out_path = scratch.control_dir() + "/stopped.out";
   const std::string err_path = scratch.control_dir() + "/stopped.err";
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {
@@ -297,18 +306,19 @@ StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
     setenv("LD_PRELOAD", STOP_AFTER_FIRST_READ, 1);
     // A sanitizer runtime would otherwise refuse to come after the shim.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    execl(ZonewipeBinary(), ZonewipeBinary(), "/E", static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(127);
   }
   StoppedRunResult result;
   int status = 0;
   if (waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status)) {
     result.stopped = true;
-    while_stopped();
+    while_stopped(pid);
     kill(pid, SIGCONT);
     waitpid(pid, &status, 0);
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = ReadWholeFile(out_path).value_or("");
   result.err = ReadWholeFile(err_path).value_or("");
   return result;
@@ -641,6 +651,14 @@ testing::AssertionResult EndedAndTerminalRestored(TmuxSession& tmux, int status)
   return testing::AssertionSuccess();
 }
 
+ProcessResult RunOnTerminal(const std::string& command, const std::string& cwd,
+                            const char* no_color) {
+  std::vector<std::string> argv = {"env", "-u", "NO_COLOR"};
+  if (no_color) argv.push_back(std::string("NO_COLOR=") + no_color);
+  argv.insert(argv.end(), {"script", "-qec", command, "/dev/null"});
+  return RunProcess(argv, cwd, std::nullopt);
+}
+
 std::optional<std::vector<std::string>> UnprivilegedPrefix() {
   if (geteuid() != 0) return std::vector<std::string>{};
   if (access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
@@ -696,6 +714,25 @@ bool IsPositionByte(size_t in_record) {
 }
 
 }  // namespace
+
+std::string RevisitingTexBgl() {
+  std::string bgl = NdbBgl(1);
+  const int rows = 4000, cells = 3000;
+  const size_t section = bgl.size();
+  const size_t run = section + 7 * rows;
+  bgl.resize(run + 10 * cells + 1, '\0');
+  for (size_t k = 0; k < 4; ++k)
+    bgl[26 + k] = static_cast<char>((static_cast<uint32_t>(section) >> (8 * k)) & 0xFF);
+  for (int i = 0; i < rows; ++i) {
+    const size_t at = section + 7 * static_cast<size_t>(i);
+    bgl[at] = i + 1 == rows ? 0 : 1;
+    bgl[at + 1] = 10;  // row 10
+    const uint32_t offset = static_cast<uint32_t>(run - section);
+    for (size_t k = 0; k < 4; ++k) bgl[at + 3 + k] = static_cast<char>((offset >> (8 * k)) & 0xFF);
+  }
+  for (int i = 0; i < cells; ++i) bgl[run + 10 * static_cast<size_t>(i)] = 4;  // column 0
+  return bgl;
+}
 
 std::string NdbBgl(int count) {
   std::string bytes(NdbRecordOffset(count) + 2, '\0');

@@ -96,10 +96,28 @@ ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>
 struct StoppedRunResult {
   bool stopped = false;
   int exit_code = -1;  // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
   std::string out, err;
 };
 StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
                                                const std::function<void()>& while_stopped);
+// The same for any program: `argv` (argv[0] the binary) started in the
+// scratch folder; `pid` is the stopped process, for while_stopped to signal.
+StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector<std::string>& argv,
+                                       const std::function<void(pid_t pid)>& while_stopped);
+
+// `command` (a shell command line) on a terminal of its own (script's), in
+// `cwd`, with NO_COLOR unset (`no_color` null) or set to `no_color`.
+ProcessResult RunOnTerminal(const std::string& command, const std::string& cwd,
+                            const char* no_color);
+
+// The NO_COLOR settings a colour test goes through, and whether a program
+// on a terminal colours under each.
+struct NoColorCase {
+  const char* noColor;  // nullptr: unset
+  bool coloured;
+};
+inline constexpr NoColorCase kNoColorCases[] = {{nullptr, true}, {"", true}, {"1", false}};
 
 // Where the tests run as root (for whom file permissions deny nothing): the
 // command that runs the program as the unprivileged user 65534 instead.
@@ -118,6 +136,11 @@ testing::AssertionResult IsPlainText(std::string_view bytes, int bells = 0);
 std::string NdbBgl(int count);
 inline constexpr size_t kNdbRecordSize = 42;
 inline constexpr size_t NdbRecordOffset(int i) { return 128 + kNdbRecordSize * static_cast<size_t>(i); }
+
+// NdbBgl(1) followed by a level-1 texture grid (at the end of that file)
+// whose 4,000 directory rows all send the walk over one run of 3,000 cells
+// in row 10: 12 million steps in a file of 58 KB, past the walk's bound.
+std::string RevisitingTexBgl();
 
 // `edited` is `original` (an NdbBgl file of `count` records) with its first
 // `*disabled` records disabled and the others untouched: the same length,

@@ -42,9 +42,10 @@
 #include "geo/coordinates.h"
 #include "platform/disk.h"
 #include "platform/platform_error.h"
+#include "support/memory_disk.h"
+#include "support/memory_scenery_file.h"
 #include "zonelist/object_kinds.h"
 #include "zonelist/zone_entry.h"
-#include "support/memory_scenery_file.h"
 
 namespace zw {
 namespace {

@@ -1,0 +1,78 @@
+// zonewipe-preview: shows what `zonewipe /E` would disable in a folder,
+// without writing a byte.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "driver/failure_report.h"
+#include "platform/console.h"
+#include "platform/console_output.h"
+#include "platform/platform_error.h"
+#include "platform/posix_disk.h"
+#include "platform/posix_output_buffer.h"
+#include "platform/posix_terminal.h"
+#include "preview/options.h"
+#include "preview/preview_run.h"
+
+namespace {
+
+constexpr const char* kProgram = "zonewipe-preview";
+
+void Fail(const std::string& reason) {
+  std::fputs(zw::FailureReport(reason, kProgram).c_str(), stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const zw::preview::ParsedOptions parsed =
+      zw::preview::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    Fail(parsed.error);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    return 2;
+  }
+  const zw::preview::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(zw::preview::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s %s\n", kProgram, ZONEWIPE_VERSION);
+    return 0;
+  }
+
+  zw::PosixDisk disk(options.folder);
+  try {
+    disk.CurrentDirectory();
+  } catch (const zw::PlatformError& e) {
+    Fail(e.what());
+    return 2;
+  }
+
+  // Standard output carries the report, unless the GeoJSON goes there.
+  const bool report_on_stdout = options.geojson != "-";
+  zw::NullOutput nowhere;
+  const bool colour = zw::ColourWanted();
+  zw::PosixConsoleOutput terminal(colour);
+  // A signal that ends the preview writes out the report so far and leaves
+  // no colour on; the terminal's mode is never touched (the report may go
+  // to a pager that sets it).
+  zw::SetUpReportOutput(colour && report_on_stdout);
+  zw::ConsoleOutput& out = report_on_stdout ? static_cast<zw::ConsoleOutput&>(terminal) : nowhere;
+  zw::Console report(out, zw::kUnboundedWidth);
+  try {
+    zw::preview::RunPreview(disk, report, options);
+    report.ResetAttributes();
+    // A report cut short (a full disk behind standard output) is a failure.
+    if (const int error = zw::output_buffer::WriteError())
+      throw zw::SystemError("write", "the standard output", error);
+    return 0;
+  } catch (const std::exception& e) {
+    if (report.column() != 0) report.EndLine();
+    report.ResetAttributes();
+    Fail(e.what());
+    return 1;
+  }
+}
