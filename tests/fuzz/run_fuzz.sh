@@ -54,7 +54,7 @@ sources=()
 for d in "${dirs[@]}"; do
   for f in "$src/src/$d"/*.cc; do
     case "$(basename "$f")" in
-      *_main.cc | posix_*) ;;
+      *_main.cc | posix_* | win_*) ;;
       *) sources+=("$f") ;;
     esac
   done

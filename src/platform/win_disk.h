@@ -1,0 +1,25 @@
+// The real file system on Windows. Paths are UTF-8 in the program and UTF-16
+// at the system's interfaces (see wide_text.h).
+#ifndef ZONEWIPE_PLATFORM_WIN_DISK_H_
+#define ZONEWIPE_PLATFORM_WIN_DISK_H_
+
+#include "platform/disk.h"
+
+namespace zw {
+
+class WinDisk : public Disk {
+ public:
+  std::string CurrentDirectory() override;
+  // Lists every long name of the directory and matches it with
+  // WildcardMatch: the system's own patterns would also match the short
+  // 8.3 names.
+  std::vector<std::string> Search(const std::string& directory,
+                                  const std::string& pattern) override;
+  std::string FindSubdirectory(const std::string& name) override;
+  std::unique_ptr<TextFile> OpenText(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+};
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_PLATFORM_WIN_DISK_H_

@@ -1,0 +1,68 @@
+// The real console and keyboard on Windows: the console API when standard
+// output or input is a console, plain bytes when it is a pipe or a file.
+//
+// On a console, keys are read as key events (no echo, no wait for Enter;
+// Ctrl+C stays a control event). The console's modes, colours and cursor are
+// restored on every way out: normal exit, the failure path, and Ctrl+C,
+// Ctrl+Break or the window closed (after which the process ends with
+// STATUS_CONTROL_C_EXIT).
+#ifndef ZONEWIPE_PLATFORM_WIN_TERMINAL_H_
+#define ZONEWIPE_PLATFORM_WIN_TERMINAL_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/console_output.h"
+#include "platform/keyboard.h"
+
+namespace zw {
+
+// On a console, the escape sequences Console writes become console API
+// calls and the text is written as UTF-16; elsewhere the text is written as
+// it is, each line end as CR LF.
+class WinConsoleOutput : public ConsoleOutput {
+ public:
+  WinConsoleOutput();
+  ~WinConsoleOutput() override;
+  bool IsTerminal() const override { return is_console_; }
+  void Write(std::string_view bytes) override;
+  void Flush() override;
+
+ private:
+  class Screen;
+  bool is_console_;
+  std::string buffer_;
+  std::unique_ptr<Screen> screen_;  // null when not a console
+};
+
+class WinKeyboard : public Keyboard {
+ public:
+  // Flushes `output` before every wait.
+  explicit WinKeyboard(ConsoleOutput& output);
+  void DiscardWaiting() override;
+  std::optional<std::string> WaitKey() override;
+  void Sleep(int milliseconds) override;
+  void Pause(int milliseconds) override;
+
+ private:
+  std::optional<std::string> ReadConsoleKey(bool wait);
+  ConsoleOutput& output_;
+  void* input_;
+  bool is_console_;
+  bool ended_ = false;
+  char16_t high_surrogate_ = 0;
+};
+
+// Saves the console's state, sets the key input mode and installs the
+// control handler that restores it. Call once at start.
+void SetUpTerminal();
+// Restores the saved modes, colours and cursor. Safe to call more than once.
+void RestoreTerminal();
+
+// The command-line tail: the arguments as Windows splits them, in UTF-8,
+// joined with single spaces.
+std::string CommandTail(int argc, char** argv);
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_PLATFORM_WIN_TERMINAL_H_
