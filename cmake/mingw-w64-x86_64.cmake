@@ -2,7 +2,8 @@
 # tests run under wine:
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #   cmake --build build/windows -j4 && ctest --test-dir build/windows
-#   cpack --config build/windows/CPackConfig.cmake   (the .zip)
+#   cpack --config build/windows/CPackConfig.cmake -B build/windows   (the .zip)
+# cmake/wine.cmake makes wine the tests' emulator.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,9 +19,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Everything linked in: the executables need no DLL beyond Windows' own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# Debian installs the 64-bit loader outside PATH.
-find_program(ZW_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(ZW_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZW_WINE})
-endif()

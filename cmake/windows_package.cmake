@@ -20,6 +20,7 @@ function(zw_install_dos_text source name)
 endfunction()
 
 set(ZW_PACKAGE_TEXTS)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 find_program(ZW_GROFF groff)
 file(GLOB zw_man_pages CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/*.1)
 foreach(page ${zw_man_pages})
