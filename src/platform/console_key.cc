@@ -33,6 +33,14 @@ std::optional<std::string> ConsoleKeyAnswer(const ConsoleKeyEvent& event,
   }
   high_surrogate = 0;
   if (IsModifier(event.virtual_key)) return std::nullopt;
+  // Keys that have a control character on a DOS keyboard, also when the
+  // console reports them without it (wine does for Esc).
+  switch (event.virtual_key) {
+    case 0x08: return "\b";
+    case 0x09: return "\t";
+    case 0x0D: return "\r";
+    case 0x1B: return "\x1b";
+  }
   return std::string(1, '\0') + static_cast<char>(event.scan_code & 0xFF);
 }
 

@@ -19,6 +19,8 @@ TEST(ConsoleKeyTest, KeyEventsGiveTheDosKeyAnswers) {
       {"C with Shift", {true, 'C', 0x2E, u'C'}, "C"},
       {"s", {true, 'S', 0x1F, u's'}, "s"},
       {"Esc", {true, 0x1B, 0x01, 0x1B}, "\x1b"},
+      {"Esc without its character", {true, 0x1B, 0x01, 0}, "\x1b"},
+      {"Enter without its character", {true, 0x0D, 0x1C, 0}, "\r"},
       {"Enter", {true, 0x0D, 0x1C, u'\r'}, "\r"},
       {"F1", {true, 0x70, 0x3B, 0}, string("\0\x3B", 2)},
       {"Up", {true, 0x26, 0x48, 0}, string("\0\x48", 2)},
