@@ -65,7 +65,12 @@ class WinConsoleOutput::Screen : public ConsoleSink {
     column_ = 0;
   }
 
-  void Bell() override { pending_ += u'\a'; }
+  // The console's bell as a short tone (a console under wine passes
+  // character 7 on to its terminal only this way).
+  void Bell() override {
+    WritePending();
+    Beep(800, 200);
+  }
 
   void Colors(int fg, int bg) override {
     WritePending();

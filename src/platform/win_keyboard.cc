@@ -68,6 +68,18 @@ void WinKeyboard::Sleep(int milliseconds) {
   ::Sleep(static_cast<DWORD>(milliseconds));
 }
 
+void WinKeyboard::PlayNote(int frequency_hz, int milliseconds) {
+  output_.Flush();
+  const auto start = std::chrono::steady_clock::now();
+  const int tone = milliseconds * 7 / 8;
+  Beep(static_cast<DWORD>(frequency_hz), static_cast<DWORD>(tone));
+  // Beep may return early (no sound device, or a console that only rings):
+  // the note keeps its length all the same.
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - start).count();
+  if (spent < milliseconds) ::Sleep(static_cast<DWORD>(milliseconds - spent));
+}
+
 void WinKeyboard::Pause(int milliseconds) {
   output_.Flush();
   if (!is_console_ || ended_) {

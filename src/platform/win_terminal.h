@@ -42,6 +42,8 @@ class WinKeyboard : public Keyboard {
   void DiscardWaiting() override;
   std::optional<std::string> WaitKey() override;
   void Sleep(int milliseconds) override;
+  // Beep: a real tone of that pitch.
+  void PlayNote(int frequency_hz, int milliseconds) override;
   void Pause(int milliseconds) override;
 
  private:
