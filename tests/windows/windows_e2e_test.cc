@@ -1,8 +1,9 @@
-// The Windows build on a console: zonewipe.exe run by wine in a tmux pane
+// The Windows build: zonewipe.exe run by wine in a pipe, and in a tmux pane
 // (wine gives it a real console there), driven by keys typed into the pane.
 // Run by the Windows.Console test with $ZW_E2E_ZONEWIPE naming the command
 // that starts it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -126,6 +127,28 @@ TEST(WindowsConsoleE2E, PauseEndedByAKey) {
   const auto cut = PauseLength(true);
   EXPECT_GE(full, milliseconds(1900));
   EXPECT_LT(cut * 2, full);
+}
+
+// A scenery file that cannot be opened after another was edited: the
+// failure path's one line on standard error, exit status 1, the earlier
+// edits kept. (A FIFO is what wine shows as a file that is no disk file.)
+TEST(WindowsPipeE2E, FailureEndsWithOneLineAndStatusOne) {
+  Scratch scratch;
+  const std::string a = NdbBgl(2);
+  scratch.WriteFile("A.BGL", a);
+  ASSERT_EQ(mkfifo(scratch.Path("B.BGL").c_str(), 0644), 0);
+  scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
+  const ProcessResult r = RunZonewipe(scratch, {"/E"});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "zonewipe: cannot open B.BGL for reading and writing: not a regular file\n");
+  const std::vector<std::string> lines = SplitLines(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "A.BGL        -  2 objects deleted");
+  EXPECT_EQ(lines.back(), "B.BGL        - ");
+  int disabled = 0;
+  EXPECT_TRUE(NdbRecordsWholeOrUntouched(scratch.ReadFile("A.BGL"), a, 2, &disabled));
+  EXPECT_EQ(disabled, 2);
 }
 
 enum class Point { kStartPrompt, kEntryPrompt, kPause, kLongRun };
