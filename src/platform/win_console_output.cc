@@ -128,17 +128,25 @@ WinConsoleOutput::WinConsoleOutput() {
   DWORD mode;
   is_console_ = GetConsoleMode(handle, &mode) != 0;
   if (is_console_) screen_ = std::make_unique<Screen>(handle);
+  SetStopFlush(this);
 }
 
-WinConsoleOutput::~WinConsoleOutput() = default;
+WinConsoleOutput::~WinConsoleOutput() { SetStopFlush(nullptr); }
 
 void WinConsoleOutput::Write(std::string_view bytes) {
+  StopGuard guard;
   buffer_.append(bytes);
-  if (buffer_.size() >= (1 << 16)) Flush();
+  if (buffer_.size() >= (1 << 16)) WriteOut();
 }
 
 void WinConsoleOutput::Flush() {
   StopGuard guard;
+  WriteOut();
+}
+
+void WinConsoleOutput::FlushAtStop() { WriteOut(); }
+
+void WinConsoleOutput::WriteOut() {
   if (screen_) {
     screen_->Feed(buffer_);
   } else {

@@ -139,7 +139,13 @@ class WinBinaryFile : public BinaryFile {
       : h_(h), path_(std::move(path)), length_(length) {}
   ~WinBinaryFile() override { CloseHandle(h_); }
 
-  int64_t Length() override { return length_; }
+  // The length as the file system sees it now, so that another program's
+  // truncation shows.
+  int64_t Length() override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h_, &size)) throw WinSystemError("read the length of", path_, GetLastError());
+    return static_cast<int64_t>(size.QuadPart);
+  }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     if (offset < 0) throw PlatformError("cannot read " + path_ + ": offset before the start");
@@ -149,7 +155,8 @@ class WinBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    // Never grow the file: only the part inside its length is written.
+    // Never grow the file: only the part inside its length at open is
+    // written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
     StopGuard guard;  // a stop waits until the whole record is written

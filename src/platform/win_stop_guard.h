@@ -16,6 +16,20 @@ class StopGuard {
   StopGuard& operator=(const StopGuard&) = delete;
 };
 
+// What the stop writes out before it restores the console: the text that
+// standard output holds buffered, so an interrupted run shows every line it
+// printed. Called with the guard held.
+class StopFlush {
+ public:
+  virtual void FlushAtStop() = 0;
+
+ protected:
+  ~StopFlush() = default;
+};
+
+// The program's one standard output registers itself; nullptr unregisters.
+void SetStopFlush(StopFlush* flush);
+
 }  // namespace zw
 
 #endif  // ZONEWIPE_PLATFORM_WIN_STOP_GUARD_H_

@@ -21,6 +21,7 @@ namespace {
 
 // Taken by every write in progress and, for good, by the stop.
 SRWLOCK g_stop_lock = SRWLOCK_INIT;
+StopFlush* g_stop_flush = nullptr;  // guarded by g_stop_lock
 
 // The console's state from before the program started, read by the control
 // handler's thread.
@@ -46,6 +47,7 @@ BOOL WINAPI OnControl(DWORD type) {
   }
   // Wait for a write in progress; none starts after this.
   AcquireSRWLockExclusive(&g_stop_lock);
+  if (g_stop_flush) g_stop_flush->FlushAtStop();
   RestoreTerminal();
   TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   return TRUE;
@@ -55,6 +57,11 @@ BOOL WINAPI OnControl(DWORD type) {
 
 StopGuard::StopGuard() { AcquireSRWLockExclusive(&g_stop_lock); }
 StopGuard::~StopGuard() { ReleaseSRWLockExclusive(&g_stop_lock); }
+
+void SetStopFlush(StopFlush* flush) {
+  StopGuard guard;
+  g_stop_flush = flush;
+}
 
 void SetUpTerminal() {
   SetConsoleCtrlHandler(OnControl, TRUE);

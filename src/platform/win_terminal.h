@@ -14,13 +14,15 @@
 
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
+#include "platform/win_stop_guard.h"
 
 namespace zw {
 
 // On a console, the escape sequences Console writes become console API
 // calls and the text is written as UTF-16; elsewhere the text is written as
 // it is, each line end as CR LF.
-class WinConsoleOutput : public ConsoleOutput {
+// There is one per program: Ctrl+C writes out what it holds buffered.
+class WinConsoleOutput : public ConsoleOutput, private StopFlush {
  public:
   WinConsoleOutput();
   ~WinConsoleOutput() override;
@@ -30,6 +32,8 @@ class WinConsoleOutput : public ConsoleOutput {
 
  private:
   class Screen;
+  void FlushAtStop() override;  // the guard is held
+  void WriteOut();
   bool is_console_;
   std::string buffer_;
   std::unique_ptr<Screen> screen_;  // null when not a console
