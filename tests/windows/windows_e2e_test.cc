@@ -213,7 +213,7 @@ TEST_P(WindowsCtrlCE2E, RestoresTheConsoleAndHalfWritesNothing) {
   EXPECT_TRUE(NdbRecordsWholeOrUntouched(scratch.ReadFile("A.BGL"), a, records, &disabled));
   if (point == Point::kLongRun) {
     // What the run had printed is on the screen, up to the file it was in.
-    EXPECT_TRUE(tmux.WaitForText("A.BGL        - ", 1, milliseconds(0))) << tmux.Capture(false, true);
+    EXPECT_TRUE(tmux.WaitForText("A.BGL        -", 1, milliseconds(0))) << tmux.Capture(false, true);
     EXPECT_GT(disabled, 0);
     EXPECT_LT(disabled, records) << "the run ended before Ctrl+C came";
   } else {
