@@ -64,6 +64,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string ToUpperAscii(std::string_view text);
 
+// The order of a directory search: by the names upper-cased, in byte order;
+// names that differ only in case by their own bytes.
+void SortByUpperCaseName(std::vector<std::string>& names);
+
 // An in-memory directory tree for tests. Paths are "NAME" in the current
 // directory or "DIR/NAME" (also with the full current path in front).
 class MemoryDisk : public Disk {

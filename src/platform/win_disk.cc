@@ -68,14 +68,19 @@ HANDLE OpenRegular(const std::string& path, DWORD access, const std::string& wha
   return h;
 }
 
+// A synchronous handle's positioned read or write at `position`.
+OVERLAPPED At(uint64_t position) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(position);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  return at;
+}
+
 // Reads up to n bytes at offset; fewer only at the end of the file.
 size_t ReadAtOffset(HANDLE h, int64_t offset, uint8_t* out, size_t n, const std::string& path) {
   size_t done = 0;
   while (done < n) {
-    OVERLAPPED at{};
-    const uint64_t position = static_cast<uint64_t>(offset) + done;
-    at.Offset = static_cast<DWORD>(position);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    OVERLAPPED at = At(static_cast<uint64_t>(offset) + done);
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(h, out + done, chunk, &got, &at)) {
@@ -162,10 +167,7 @@ class WinBinaryFile : public BinaryFile {
     StopGuard guard;  // a stop waits until the whole record is written
     size_t done = 0;
     while (done < n) {
-      OVERLAPPED at{};
-      const uint64_t position = static_cast<uint64_t>(offset) + done;
-      at.Offset = static_cast<DWORD>(position);
-      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      OVERLAPPED at = At(static_cast<uint64_t>(offset) + done);
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
       DWORD written = 0;
       if (!WriteFile(h_, data + done, chunk, &written, &at))
@@ -206,10 +208,7 @@ std::vector<std::string> WinDisk::Search(const std::string& directory,
   ListDirectory(directory, [&](const std::string& name, DWORD attributes) {
     if (IsRegularFile(attributes) && WildcardMatch(pattern, name)) names.push_back(name);
   });
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string ua = ToUpperAscii(a), ub = ToUpperAscii(b);
-    return ua != ub ? ua < ub : a < b;
-  });
+  SortByUpperCaseName(names);
   return names;
 }
 
