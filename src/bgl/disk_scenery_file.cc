@@ -92,6 +92,7 @@ class CachedSceneryFile final : public SceneryFile {
     const int64_t begin = std::min(offset, length_);
     const int64_t end = std::min(offset + static_cast<int64_t>(n), length_);
     if (begin >= end) return;
+    CheckLengthUnchanged();
     file_->WriteAt(begin, data + (begin - offset), static_cast<size_t>(end - begin));
     for (Window& w : windows_) {
       const int64_t from = std::max(begin, w.begin);
@@ -113,6 +114,16 @@ class CachedSceneryFile final : public SceneryFile {
     int64_t end = 0;
     uint64_t lastUse = 0;
   };
+
+  // A write into a file that another program has cut short would land past
+  // its new end and grow it again (with a hole); a file whose size changed in
+  // either way is being written by someone else, so the run ends. Every write
+  // comes through here, so writes gathered into batches need one check per
+  // batch. The file can still change between this check and the write.
+  void CheckLengthUnchanged() {
+    if (file_->Length() != length_)
+      throw PlatformError("cannot write " + path_ + ": changed size while being edited");
+  }
 
   void Use(Window& w) {
     w.lastUse = ++uses_;

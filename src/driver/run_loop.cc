@@ -4,6 +4,7 @@
 
 #include "driver/show_position.h"
 #include "driver/startup.h"
+#include "driver/zone_list_finder.h"
 #include "zonelist/parser.h"
 
 namespace zw {
@@ -100,14 +101,6 @@ Flow HandleLine(PlatformSet& platform, ProgramState& state, SectionEditors& edit
   return HandleEntry(platform, state, editors, line, line_is_utf8);
 }
 
-// The name after the first zoneListCount names of a fresh search, if any.
-std::optional<std::string> NextZoneList(Disk& disk, float zoneListCount) {
-  const std::vector<std::string> names = disk.Search("", "*.znl");
-  const size_t skip = static_cast<size_t>(zoneListCount);
-  if (skip >= names.size()) return std::nullopt;
-  return names[skip];
-}
-
 }  // namespace
 
 void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
@@ -143,7 +136,10 @@ void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& ed
   Console& console = platform.console;
   console.EndLine();
   console.EndLine();
-  while (std::optional<std::string> name = NextZoneList(platform.disk, state.zoneListCount)) {
+  // The next zone list is the one after the first zoneListCount of them.
+  ZoneListFinder zone_lists(platform.disk);
+  while (std::optional<std::string> name =
+             zone_lists.Next(static_cast<size_t>(state.zoneListCount))) {
     std::unique_ptr<TextFile> file = platform.disk.OpenText(*name);
     console.EndLine();
     console.SetForeground(kWhite);

@@ -37,17 +37,18 @@ void PrintBanner(Console& console) {
 }
 
 // Where the scenery files are: the current directory (empty result), else
-// its scenery subfolder (full path with a trailing "/"). nullopt when
-// neither holds a BGL file.
+// its scenery subfolder (full path with a trailing "/"); of several folders
+// whose names differ only in letter case, the first in name order that holds
+// a BGL file. nullopt when none holds one.
 std::optional<std::string> DiscoverScenery(Disk& disk) {
   if (!disk.Search("", "*.bgl").empty()) return std::string();
-  const std::string sub = disk.FindSubdirectory("scenery");
-  if (sub.empty()) return std::nullopt;
   std::string cwd = disk.CurrentDirectory();
   if (cwd.empty() || cwd.back() != '/') cwd += '/';
-  const std::string dir = cwd + sub + "/";
-  if (disk.Search(dir, "*.bgl").empty()) return std::nullopt;
-  return dir;
+  for (const std::string& sub : disk.FindSubdirectories("scenery")) {
+    const std::string dir = cwd + sub + "/";
+    if (!disk.Search(dir, "*.bgl").empty()) return dir;
+  }
+  return std::nullopt;
 }
 
 void PrintNoScenery(Console& console) {

@@ -80,15 +80,17 @@ std::vector<std::string> MemoryDisk::Search(const std::string& directory,
   return names;
 }
 
-std::string MemoryDisk::FindSubdirectory(const std::string& name) {
-  std::string found;
+std::vector<std::string> MemoryDisk::FindSubdirectories(const std::string& name) {
+  std::vector<std::string> found;
   for (const auto& [path, contents] : files) {
     size_t slash = path.find('/');
     if (slash == std::string::npos) continue;
     std::string dir = path.substr(0, slash);
-    if (ToUpperAscii(dir) == ToUpperAscii(name) && (found.empty() || dir < found))
-      found = dir;
+    if (ToUpperAscii(dir) == ToUpperAscii(name) &&
+        std::find(found.begin(), found.end(), dir) == found.end())
+      found.push_back(dir);
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 

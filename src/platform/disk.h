@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,27 @@ inline constexpr size_t kMaxTextLine = 1 << 20;
 class BinaryFile {
  public:
   virtual ~BinaryFile() = default;
+  // The file's length as it is now (asked of the file system on every call,
+  // so another program's truncation shows).
   virtual int64_t Length() = 0;
   // Reads n bytes at offset (>= 0); bytes past the end read as zero. Returns
   // how many bytes came from the file.
   virtual size_t ReadAt(int64_t offset, uint8_t* out, size_t n) = 0;
   // Writes the part of the n bytes that lies inside the file.
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
+};
+
+// What a directory's inode and timestamps say about its entries: two equal
+// versions of a directory mean that no entry was added, removed or renamed
+// between the two reads.
+struct DirectoryVersion {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  int64_t changedSeconds = 0;
+  int64_t changedNanoseconds = 0;
+  bool operator==(const DirectoryVersion&) const = default;
 };
 
 class Disk {
@@ -50,12 +66,21 @@ class Disk {
   // A pattern holding "/" or "\" matches nothing.
   virtual std::vector<std::string> Search(const std::string& directory,
                                           const std::string& pattern) = 0;
-  // The subdirectory of the current directory whose name equals `name`
-  // ignoring letter case; empty when there is none.
-  virtual std::string FindSubdirectory(const std::string& name) = 0;
+  // The subdirectories of the current directory whose names equal `name`
+  // ignoring letter case, in name order.
+  virtual std::vector<std::string> FindSubdirectories(const std::string& name) = 0;
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
+  // The version of `directory` (empty = the current directory) now, for
+  // telling whether a search made after this call still holds: it does while
+  // the version reads the same. nullopt when the version cannot vouch for
+  // that, as when the directory changed so recently that a further change
+  // may leave its timestamps as they are. This default never vouches.
+  virtual std::optional<DirectoryVersion> ListingVersion(const std::string& directory) {
+    (void)directory;
+    return std::nullopt;
+  }
 };
 
 // "*" is any run of characters (also empty), "?" exactly one; letter case is
@@ -78,7 +103,7 @@ class MemoryDisk : public Disk {
   std::string CurrentDirectory() override { return cwd; }
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
-  std::string FindSubdirectory(const std::string& name) override;
+  std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
 

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,7 +82,13 @@ class PosixBinaryFile : public BinaryFile {
       : fd_(fd), path_(std::move(path)), length_(length) {}
   ~PosixBinaryFile() override { close(fd_); }
 
-  int64_t Length() override { return length_; }
+  // The end of the file as the system sees it now: lseek costs a bare system
+  // call, fstat about twice that. The file offset it moves is not used.
+  int64_t Length() override {
+    const off_t end = lseek(fd_, 0, SEEK_END);
+    if (end < 0) throw SystemError("read the length of", path_, errno);
+    return static_cast<int64_t>(end);
+  }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     size_t done = 0;
@@ -99,7 +106,7 @@ class PosixBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    // Never grow the file: only the part inside its length is written.
+    // Never grow the file: only the part inside its length at open is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
     size_t done = 0;
@@ -142,15 +149,34 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
   return names;
 }
 
-std::string PosixDisk::FindSubdirectory(const std::string& name) {
-  std::string found;
+std::vector<std::string> PosixDisk::FindSubdirectories(const std::string& name) {
+  std::vector<std::string> found;
   const std::string wanted = ToUpperAscii(name);
   ListDirectory("", [&](const std::string& entry, const struct stat& st) {
-    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted &&
-        (found.empty() || entry < found))
-      found = entry;
+    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted) found.push_back(entry);
   });
+  std::sort(found.begin(), found.end());
   return found;
+}
+
+bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns) {
+  const int64_t whole = now_s - changed_s;
+  return whole > kSettledSeconds || (whole == kSettledSeconds && now_ns >= changed_ns);
+}
+
+std::optional<DirectoryVersion> PosixDisk::ListingVersion(const std::string& directory) {
+  struct stat st;
+  if (stat(directory.empty() ? "." : directory.c_str(), &st) != 0)
+    return std::nullopt;  // the search that follows reports it
+  timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  // The change time follows every change of the entries and, unlike the
+  // modification time, cannot be set back by a program.
+  if (!ChangeSettled(st.st_ctim.tv_sec, st.st_ctim.tv_nsec, now.tv_sec, now.tv_nsec))
+    return std::nullopt;
+  return DirectoryVersion{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                          st.st_mtim.tv_sec,  st.st_mtim.tv_nsec,
+                          st.st_ctim.tv_sec,  st.st_ctim.tv_nsec};
 }
 
 std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {

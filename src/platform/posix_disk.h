@@ -11,10 +11,21 @@ class PosixDisk : public Disk {
   std::string CurrentDirectory() override;
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
-  std::string FindSubdirectory(const std::string& name) override;
+  std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  std::optional<DirectoryVersion> ListingVersion(const std::string& directory) override;
 };
+
+// A file system stamps a change with a clock that may lag the one read here
+// and keeps the stamp at a coarse granularity (two seconds on FAT), so two
+// changes close together may carry one stamp. A version is trusted only once
+// its last change lies at least this long before the time it was read.
+inline constexpr int64_t kSettledSeconds = 2;
+
+// Whether a change stamped `changed` (seconds, nanoseconds) lies at least
+// kSettledSeconds before `now`; false for a stamp in the future.
+bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns);
 
 }  // namespace zw
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -135,6 +136,48 @@ TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
   EXPECT_TRUE(file->Get(300000, out, sizeof out));
   EXPECT_EQ(Bytes(out, out + 8), Bytes(8, 0));
   EXPECT_EQ(file->ReadByte(999), bytes[999]);
+}
+
+// A file whose size another program changes while it is open: the next
+// write fails, naming the file, and writes nothing, so a shortened file
+// does not grow back. On the real disk and on one in memory.
+TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
+  const Bytes bytes(265, 0x5A);
+  const uint8_t zeros[6] = {};
+  for (size_t changed : {size_t{140}, size_t{264}, size_t{300}}) {
+    SCOPED_TRACE(changed);
+    Put("F.BGL", bytes);
+    MemoryDisk memory("/m");
+    memory.files["F.BGL"] = std::string(bytes.begin(), bytes.end());
+    struct OnDisk {
+      Disk& disk;
+      std::string dir;
+      std::function<void()> change;
+      std::function<size_t()> length;
+    } places[] = {
+        {disk, dir, [&] { ASSERT_EQ(truncate((dir + "F.BGL").c_str(), changed), 0); },
+         [&] { return Get("F.BGL").size(); }},
+        {memory, "", [&] { memory.files["F.BGL"].resize(changed, 'x'); },
+         [&] { return memory.files["F.BGL"].size(); }},
+    };
+    for (OnDisk& place : places) {
+      DiskSceneryOpener opener(place.disk, place.dir);
+      std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
+      file->Write(200, zeros, sizeof zeros);  // unchanged yet: written
+      EXPECT_EQ(file->ReadByte(200), 0);
+      place.change();
+      try {
+        file->Write(100, zeros, sizeof zeros);
+        ADD_FAILURE() << "the write went ahead";
+      } catch (const PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot write " + place.dir + "F.BGL: changed size while being edited");
+      }
+      file.reset();
+      EXPECT_EQ(place.length(), changed);
+    }
+    EXPECT_EQ(Get("F.BGL")[100], 0x5A);
+  }
 }
 
 // Random scenery with objects on both sides of the zones' borders, every

@@ -26,8 +26,8 @@ class FaultyDisk : public Disk {
     if (!ghost.empty() && WildcardMatch(pattern, ghost)) names.push_back(ghost);
     return names;
   }
-  std::string FindSubdirectory(const std::string& name) override {
-    return inner_.FindSubdirectory(name);
+  std::vector<std::string> FindSubdirectories(const std::string& name) override {
+    return inner_.FindSubdirectories(name);
   }
   std::unique_ptr<TextFile> OpenText(const std::string& path) override {
     if (path == fail_text) throw SystemError("open", path + " for reading", EISDIR);

@@ -96,6 +96,8 @@ TEST_F(StartupFixture, SceneryDiscovery) {
       {{{"a.bgl", ""}, {"scenery/B.BGL", ""}}, "/fs", true, ""},
       {{{"SCENERY/B.BGL", ""}}, "/fs", true, "/fs/SCENERY/"},
       {{{"Scenery/b.bgl", ""}}, "/", true, "/Scenery/"},
+      {{{"SCENERY/B.TXT", ""}, {"scenery/B.BGL", ""}}, "/fs", true, "/fs/scenery/"},
+      {{{"scenery/B.BGL", ""}, {"SCENERY/C.BGL", ""}}, "/fs", true, "/fs/SCENERY/"},
       {{{"scenery/B.TXT", ""}, {"X.ZNL", ""}}, "/fs", false, ""},
       {{}, "/fs", false, ""},
   };

@@ -283,6 +283,40 @@ ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>
   return RunProcess(argv, scratch.dir(), input);
 }
 
+StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
+                                               const std::function<void()>& while_stopped) {
+  const std::string out_path = scratch.control_dir() + "/stopped.out";
+  const std::string err_path = scratch.control_dir() + "/stopped.err";
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(scratch.dir().c_str()) != 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    setenv("LD_PRELOAD", STOP_AFTER_FIRST_READ, 1);
+    // A sanitizer runtime would otherwise refuse to come after the shim.
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    execl(ZonewipeBinary(), ZonewipeBinary(), "/E", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  StoppedRunResult result;
+  int status = 0;
+  if (waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status)) {
+    result.stopped = true;
+    while_stopped();
+    kill(pid, SIGCONT);
+    waitpid(pid, &status, 0);
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.out = ReadWholeFile(out_path).value_or("");
+  result.err = ReadWholeFile(err_path).value_or("");
+  return result;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +88,19 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
 ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>& args,
                           const std::optional<std::string>& input = std::nullopt,
                           const std::vector<std::string>& prefix = {});
+
+// zonewipe /E in scratch.dir() (standard input /dev/null), stopped by a
+// preloaded shim right after its first positioned read (the first scenery
+// file open, its first bytes read, nothing written yet): `while_stopped`
+// runs while it is stopped, then it goes on to its end. `stopped` is false
+// when it never stopped.
+struct StoppedRunResult {
+  bool stopped = false;
+  int exit_code = -1;  // -1 when it did not exit normally
+  std::string out, err;
+};
+StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
+                                               const std::function<void()>& while_stopped);
 
 // Where the tests run as root (for whom file permissions deny nothing): the
 // command that runs the program as the unprivileged user 65534 instead.

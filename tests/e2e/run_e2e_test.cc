@@ -1,7 +1,12 @@
 // The zone-list run of the built binary: whole transcripts in a pipe, the
 // per-entry prompt on a terminal, and the failure path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "golden.h"
 #include "harness.h"
@@ -126,6 +131,40 @@ TEST(RunE2E, TwoZoneListsInNameOrder) {
             "DEMO.BGL     -  no objects found\n"
             "No objects deleted\n" +
             "\nProcessing B.ZNL\n\n" + ("\n" + Rule() + "! second list\n") + kRunEndTranscript);
+}
+
+// Zone lists added and removed by another program while the first one runs
+// (the program stopped at its first scenery read): the lists after it are
+// found as a fresh search finds them, also where the folder had not changed
+// for a while before, so that its listing was kept.
+TEST(RunE2E, ZoneListsAddedAndRemovedDuringTheRun) {
+  Scratch scratch;
+  scratch.WriteFile("X.BGL", NdbBgl(1));
+  scratch.WriteZoneList("A.ZNL", {"X N47 E008 10 NDB"});
+  scratch.WriteZoneList("C.ZNL", {"! third"});
+  scratch.WriteZoneList("D.ZNL", {"! removed"});
+  // Wait until the folder's last change has settled.
+  struct stat st;
+  ASSERT_EQ(stat(scratch.dir().c_str(), &st), 0);
+  const auto changed = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
+  std::this_thread::sleep_until(changed + std::chrono::milliseconds(2100));
+
+  const StoppedRunResult run = RunZonewipeStoppedAtFirstRead(scratch, [&] {
+    scratch.WriteZoneList("B.ZNL", {"! added"});
+    std::filesystem::remove(scratch.Path("D.ZNL"));
+  });
+  ASSERT_TRUE(run.stopped);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> processed;
+  for (const std::string& line : SplitLines(run.out))
+    if (line.rfind("Processing ", 0) == 0) processed.push_back(line);
+  EXPECT_EQ(processed, (std::vector<std::string>{"Processing A.ZNL", "Processing B.ZNL",
+                                                 "Processing C.ZNL"}))
+      << run.out;
+  EXPECT_NE(run.out.find("X.BGL        -  1 object deleted"), std::string::npos) << run.out;
 }
 
 // In a pipe every byte is a key: a script of answers. The end of input at

@@ -173,7 +173,8 @@ TEST(StartupE2E, SwitchAnswersThePrompts) {
 
 // Where the scenery files are looked for, seen through an entry that names
 // every file: the current folder wins; else the scenery subfolder (any
-// letter case); a directory or a file of another kind never counts.
+// letter case; of several, the first in name order that holds a BGL file);
+// a directory or a file of another kind never counts.
 TEST(StartupE2E, SceneryDiscovery) {
   struct Case {
     const char* name;
@@ -185,6 +186,10 @@ TEST(StartupE2E, SceneryDiscovery) {
        "LOCAL.BGL    -  no objects found\nother.bgl    -  no objects found\n"},
       {"upper-case subfolder", {"SCENERY/B.BGL"}, {}, "B.BGL        -  no objects found\n"},
       {"both places", {"A.BGL", "scenery/B.BGL"}, {}, "A.BGL        -  no objects found\n"},
+      {"empty upper-case folder beside the scenery", {"scenery/B.BGL"}, {"SCENERY", "Scenery"},
+       "B.BGL        -  no objects found\n"},
+      {"two folders with scenery", {"scenery/B.BGL", "Scenery/C.BGL"}, {},
+       "C.BGL        -  no objects found\n"},
       {"none", {"scenery/README.TXT", "KSEA.BG"}, {"X.BGL", "scenery/Y.BGL"}, ""},
   };
   for (const Case& c : cases) {

@@ -31,7 +31,7 @@ TEST(MemoryDiskTest, SearchIsSortedByUpperCaseNameAndStaysInItsFolder) {
   EXPECT_EQ(disk.Search("/w/Scenery/", "*.bgl"), (std::vector<std::string>{"D.BGL"}));
   EXPECT_TRUE(disk.Search("", "Scenery/*.BGL").empty());
   EXPECT_TRUE(disk.Search("", "..\\*.BGL").empty());
-  EXPECT_EQ(disk.FindSubdirectory("SCENERY"), "Scenery");
+  EXPECT_EQ(disk.FindSubdirectories("SCENERY"), (std::vector<std::string>{"Scenery"}));
 }
 
 TEST(MemoryDiskTest, TextLinesWithDosAndUnixEnds) {

@@ -93,5 +93,26 @@ TEST_F(PosixDiskTest, LineLengthBound) {
   }
 }
 
+// A folder's version vouches for a search only once its last change lies
+// kSettledSeconds in the past: a folder changed just now cannot.
+TEST_F(PosixDiskTest, ListingVersionWaitsForTheChangeToSettle) {
+  struct Case {
+    int64_t changed_s, changed_ns, now_s, now_ns;
+    bool settled;
+  } cases[] = {
+      {100, 0, 102, 0, true},
+      {100, 500000000, 102, 499999999, false},
+      {100, 500000000, 102, 500000000, true},
+      {100, 900000000, 103, 0, true},
+      {100, 0, 101, 999999999, false},
+      {102, 0, 101, 0, false},  // stamped in the future
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChangeSettled(c.changed_s, c.changed_ns, c.now_s, c.now_ns), c.settled)
+        << c.changed_s << "." << c.changed_ns << " at " << c.now_s << "." << c.now_ns;
+  Write("A.ZNL", "");
+  EXPECT_EQ(disk.ListingVersion(dir), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zw
