@@ -212,14 +212,13 @@ std::vector<std::string> WinDisk::Search(const std::string& directory,
   return names;
 }
 
-std::string WinDisk::FindSubdirectory(const std::string& name) {
-  std::string found;
+std::vector<std::string> WinDisk::FindSubdirectories(const std::string& name) {
+  std::vector<std::string> found;
   const std::string wanted = ToUpperAscii(name);
   ListDirectory("", [&](const std::string& entry, DWORD attributes) {
-    if (IsDirectory(attributes) && ToUpperAscii(entry) == wanted &&
-        (found.empty() || entry < found))
-      found = entry;
+    if (IsDirectory(attributes) && ToUpperAscii(entry) == wanted) found.push_back(entry);
   });
+  std::sort(found.begin(), found.end());
   return found;
 }
 

@@ -15,7 +15,7 @@ class WinDisk : public Disk {
   // 8.3 names.
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
-  std::string FindSubdirectory(const std::string& name) override;
+  std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
 };

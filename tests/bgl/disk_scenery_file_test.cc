@@ -155,7 +155,7 @@ TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
       std::function<void()> change;
       std::function<size_t()> length;
     } places[] = {
-        {disk, dir, [&] { ASSERT_EQ(truncate((dir + "F.BGL").c_str(), changed), 0); },
+        {disk, dir, [&] { fs::resize_file(dir + "F.BGL", changed); },
          [&] { return Get("F.BGL").size(); }},
         {memory, "", [&] { memory.files["F.BGL"].resize(changed, 'x'); },
          [&] { return memory.files["F.BGL"].size(); }},

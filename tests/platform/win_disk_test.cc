@@ -82,12 +82,12 @@ TEST_F(WinDiskTest, SearchMatchesLongNamesOnly) {
 // subfolder is found whatever its case; a file of that name is no folder.
 TEST_F(WinDiskTest, CurrentDirectoryAndSubfolderIgnoringCase) {
   EXPECT_EQ(fs::equivalent(Wide(disk.CurrentDirectory()), scratch.path()), true);
-  EXPECT_EQ(disk.FindSubdirectory("scenery"), "");
+  EXPECT_EQ(disk.FindSubdirectories("scenery"), Names{});
   Write("scenery", "not a folder");
-  EXPECT_EQ(disk.FindSubdirectory("scenery"), "");
+  EXPECT_EQ(disk.FindSubdirectories("scenery"), Names{});
   fs::remove("scenery");
   fs::create_directory("SceNery");
-  EXPECT_EQ(disk.FindSubdirectory("scenery"), "SceNery");
+  EXPECT_EQ(disk.FindSubdirectories("scenery"), Names{"SceNery"});
   std::ofstream(scratch.path() / "SceNery" / "X.BGL") << "x";
   EXPECT_EQ(disk.Search(disk.CurrentDirectory() + "/SceNery/", "*.bgl"), Names{"X.BGL"});
 }
