@@ -44,10 +44,14 @@ void RunEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editor
   for (const std::string& name : names) {
     console.PrintForeign(name, IsValidUtf8(name), 12);
     console.Print(" - ");
+    // Written out before the editors run and after the count, so that a run
+    // cut short shows every file it finished and the one it was in.
+    console.Flush();
     state.fileDeletedCount = 0;
     CallEditors(state.zoneEntry, editors, name);
     state.entryDeletedCount += state.fileDeletedCount;
     PrintFileCount(console, state.fileDeletedCount);
+    console.Flush();
   }
   if (state.entryDeletedCount == 0) console.PrintLine("No objects deleted");
 }

@@ -116,6 +116,7 @@ void Console::Clear() {
   fg_ = kLightGrey;
   bg_ = kBlack;
   if (out_.IsTerminal()) {
+    out_.NoteAttributes("\x1b[0;37;40m");
     out_.Write("\x1b[0;37;40m\x1b[2J\x1b[H");
     shown_fg_ = kLightGrey;
     shown_bg_ = kBlack;
@@ -135,6 +136,7 @@ void Console::SyncColors() {
   if (shown_fg_ == fg_ && shown_bg_ == bg_) return;
   const int fg_code = fg_ < 8 ? 30 + kAnsi[fg_] : 90 + kAnsi[fg_ - 8];
   const int bg_code = 40 + kAnsi[bg_];
+  out_.NoteAttributes("\x1b[0;" + std::to_string(fg_code) + ";" + std::to_string(bg_code) + "m");
   if (shown_fg_ == -1 || shown_bg_ == -1) {
     out_.Write("\x1b[0;" + std::to_string(fg_code) + ";" +
                std::to_string(bg_code) + "m");
@@ -196,6 +198,7 @@ void Console::Flush() { out_.Flush(); }
 
 void Console::ResetAttributes() {
   if (out_.IsTerminal()) {
+    out_.NoteAttributes("");
     out_.Write("\x1b[0m");
     shown_fg_ = shown_bg_ = -1;
   }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,10 +77,21 @@ class PosixTextFile : public TextFile {
   size_t line_number_ = 0;
 };
 
+// The limit on the size of files this process writes (ulimit -f), in bytes,
+// as it was at the first open: read once, not per file.
+uint64_t FileSizeLimit() {
+  static const uint64_t bytes = [] {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+    return static_cast<uint64_t>(limit.rlim_cur);
+  }();
+  return bytes;
+}
+
 class PosixBinaryFile : public BinaryFile {
  public:
   PosixBinaryFile(int fd, std::string path, int64_t length)
-      : fd_(fd), path_(std::move(path)), length_(length) {}
+      : fd_(fd), path_(std::move(path)), length_(length), size_limit_(FileSizeLimit()) {}
   ~PosixBinaryFile() override { close(fd_); }
 
   // The end of the file as the system sees it now: lseek costs a bare system
@@ -109,6 +121,9 @@ class PosixBinaryFile : public BinaryFile {
     // Never grow the file: only the part inside its length at open is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
+    // A write that would cross the file size limit fails whole, before any
+    // of its bytes is written, so no record is half-written.
+    if (static_cast<uint64_t>(offset) + n > size_limit_) throw SystemError("write", path_, EFBIG);
     size_t done = 0;
     while (done < n) {
       ssize_t w = pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
@@ -125,6 +140,7 @@ class PosixBinaryFile : public BinaryFile {
   int fd_;
   std::string path_;
   int64_t length_;
+  uint64_t size_limit_;
 };
 
 }  // namespace

@@ -9,58 +9,163 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/posix_output_buffer.h"
 
 namespace zw {
 
 namespace {
 
-// Saved state, read by the signal handlers (hence plain globals).
-struct termios g_saved_mode;
+// State read by the signal handlers (hence plain globals).
+struct termios g_saved_mode;  // the mode to give back
 struct termios g_raw_mode;
-volatile sig_atomic_t g_mode_saved = 0;
+volatile sig_atomic_t g_input_is_terminal = 0;  // and raw mode is wanted
 volatile sig_atomic_t g_output_is_terminal = 0;
+volatile sig_atomic_t g_raw_applied = 0;  // raw mode is set; g_saved_mode is to be given back
+volatile sig_atomic_t g_attributes_reset = 0;  // a stop reset them; set them again on continuing
 
-void WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere left to report it
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
+constexpr std::string_view kResetAttributes = "\x1b[0m";
+
+// Signals that another process can send and whose default action ends the
+// program. The faults of the program itself (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGTRAP, SIGSYS) are left out, so that they keep their
+// default for sanitizers and core dumps.
+std::vector<int> EndSignals() {
+  std::vector<int> sigs = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
+                           SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU};
+#ifdef SIGIO
+  sigs.push_back(SIGIO);
+#endif
+#ifdef SIGSTKFLT
+  sigs.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  sigs.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
+#endif
+  return sigs;
+}
+
+// The stops the program takes part in: Ctrl-Z, and a key read by a
+// background job. SIGTTOU keeps its default: the program only changes the
+// terminal's mode in the foreground.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN};
+
+// Blocked while any of the handlers runs, so that they never run inside
+// one another.
+sigset_t g_handled;
+
+// Whether the process is in the foreground of the terminal `fd`. A terminal
+// that is not the process's controlling terminal has no job control.
+bool InForeground(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  if (group < 0) return errno == ENOTTY;
+  return group == getpgrp();
+}
+
+// Whether standard output may be written now: not when a write of it is
+// blocked, and not to a terminal that would stop a background job for it.
+bool MayWriteOutput() {
+  if (output_buffer::Stalled()) return false;
+  if (!g_output_is_terminal || InForeground(STDOUT_FILENO)) return true;
+  struct termios mode;
+  return tcgetattr(STDOUT_FILENO, &mode) == 0 && !(mode.c_lflag & TOSTOP);
+}
+
+// Async-signal-safe, as are the two below: takes raw mode, keeping the
+// terminal's mode of now to give back. Only in the foreground.
+void TakeRawMode() {
+  if (!g_input_is_terminal || !InForeground(STDIN_FILENO)) return;
+  if (g_raw_applied) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_raw_mode);
+    return;
   }
+  if (tcgetattr(STDIN_FILENO, &g_saved_mode) != 0) return;
+  struct termios raw = g_saved_mode;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  g_raw_mode = raw;
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) g_raw_applied = 1;
 }
 
-// Async-signal-safe: only tcsetattr and write.
-void RestoreRaw() {
-  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_mode);
-  if (g_output_is_terminal) WriteAll(STDOUT_FILENO, "\x1b[0m", 4);
+// Gives the saved mode back, in the foreground only.
+void GiveBackMode() {
+  if (!g_raw_applied || !InForeground(STDIN_FILENO)) return;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_mode);
+  g_raw_applied = 0;
 }
 
-void OnSignal(int sig) {
-  RestoreRaw();
+// Writes out the buffered report and resets the attributes; false when
+// standard output may not be written now.
+bool WriteOutAndReset() {
+  if (!MayWriteOutput()) return false;
+  output_buffer::WriteOut();
+  if (g_output_is_terminal) output_buffer::WriteNow(kResetAttributes);
+  return true;
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sa.sa_mask = g_handled;
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+// A signal that ends the program: the terminal as it was found and the
+// report written out, then the end by the same signal.
+void OnEnd(int sig) {
+  if (output_buffer::InUse()) {
+    const int saved_errno = errno;
+    output_buffer::HoldBack(sig);
+    errno = saved_errno;
+    return;
+  }
+  GiveBackMode();
+  WriteOutAndReset();
   signal(sig, SIG_DFL);
-  raise(sig);
+  raise(sig);  // blocked until the handler returns, then the default ends the program
 }
 
-// Ctrl-Z: give the shell its terminal mode back while the program is
-// stopped, and take raw mode again when it continues.
+// Ctrl-Z, or a key read in the background: give the shell its terminal back
+// while the program is stopped.
 void OnStop(int sig) {
   const int saved_errno = errno;
-  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved_mode);
+  if (output_buffer::InUse()) {
+    output_buffer::HoldBack(sig);
+    errno = saved_errno;
+    return;
+  }
+  if (WriteOutAndReset()) g_attributes_reset = g_output_is_terminal;
+  GiveBackMode();
   signal(sig, SIG_DFL);
   // The signal is blocked while its handler runs: unblock it so the
-  // default action (stop) happens now, not after the handler returns.
+  // default action (stop) happens now, not after the handler returns. An end
+  // signal that comes meanwhile acts once the program has continued.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);  // stops here until SIGCONT
-  signal(sig, OnStop);
-  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_raw_mode);
+  Install(sig, OnStop, 0);
+  errno = saved_errno;
+}
+
+// Continued, after a stop or in the foreground now: take raw mode (again)
+// and set the attributes a stop reset.
+void OnContinue(int) {
+  const int saved_errno = errno;
+  TakeRawMode();
+  if (g_attributes_reset && MayWriteOutput()) {
+    g_attributes_reset = 0;
+    output_buffer::WriteAttributes();
+  }
   errno = saved_errno;
 }
 
@@ -72,46 +177,49 @@ void SleepMs(int ms) {
   }
 }
 
+bool IgnoredAtStart(int sig) {
+  struct sigaction old {};
+  return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void SetUpTerminal() {
+  g_input_is_terminal = isatty(STDIN_FILENO) ? 1 : 0;
   g_output_is_terminal = isatty(STDOUT_FILENO) ? 1 : 0;
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  // Every signal that ends the program by default and can come from the
-  // user or the terminal: Ctrl-C, Ctrl-\, kill, a hang-up, and a reader of
-  // standard output that went away (zonewipe | head).
+  const std::vector<int> end_signals = EndSignals();
+  sigemptyset(&g_handled);
+  for (int sig : end_signals) sigaddset(&g_handled, sig);
+  for (int sig : kStopSignals) sigaddset(&g_handled, sig);
+  sigaddset(&g_handled, SIGCONT);
+
   // A signal the program was started with ignored stays ignored (nohup, a
-  // background job).
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &sa, nullptr);
+  // background job of a shell without job control). No SA_RESTART: a write
+  // blocked on a reader that does not read returns, so the signal acts.
+  for (int sig : end_signals)
+    if (!IgnoredAtStart(sig)) Install(sig, OnEnd, 0);
+  // A write past the file size limit fails with EFBIG instead of ending the
+  // program, so the failure path names the file.
+  signal(SIGXFSZ, SIG_IGN);
+  if (g_input_is_terminal || g_output_is_terminal) {
+    for (int sig : kStopSignals)
+      if (!IgnoredAtStart(sig)) Install(sig, OnStop, 0);
+    Install(SIGCONT, OnContinue, SA_RESTART);
   }
-  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_saved_mode) == 0) {
-    g_mode_saved = 1;
-    struct termios raw = g_saved_mode;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
-    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    g_raw_mode = raw;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    struct sigaction old {};
-    if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-      struct sigaction stop {};
-      stop.sa_handler = OnStop;
-      sigemptyset(&stop.sa_mask);
-      sigaction(SIGTSTP, &stop, nullptr);
-    }
-  }
+  // With SIGCONT held back, so that its handler cannot take the mode half
+  // way through.
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &g_handled, &old);
+  TakeRawMode();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   std::atexit(RestoreTerminal);
 }
 
 void RestoreTerminal() {
-  RestoreRaw();
-  g_mode_saved = 0;
+  output_buffer::Flush();
+  g_input_is_terminal = 0;  // raw mode is not taken again
+  GiveBackMode();
+  if (g_output_is_terminal) output_buffer::WriteNow(kResetAttributes);
   g_output_is_terminal = 0;
 }
 
@@ -126,14 +234,12 @@ std::string CommandTail(int argc, char** argv) {
 
 PosixConsoleOutput::PosixConsoleOutput() : is_terminal_(isatty(STDOUT_FILENO)) {}
 
-void PosixConsoleOutput::Write(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= (1 << 16)) Flush();
-}
+void PosixConsoleOutput::Write(std::string_view bytes) { output_buffer::Append(bytes); }
 
-void PosixConsoleOutput::Flush() {
-  WriteAll(STDOUT_FILENO, buffer_.data(), buffer_.size());
-  buffer_.clear();
+void PosixConsoleOutput::Flush() { output_buffer::Flush(); }
+
+void PosixConsoleOutput::NoteAttributes(std::string_view sgr) {
+  if (is_terminal_) output_buffer::NoteAttributes(sgr);
 }
 
 PosixKeyboard::PosixKeyboard(ConsoleOutput& output)
@@ -159,8 +265,9 @@ int PosixKeyboard::ReadByte(int timeout_ms) {
 }
 
 void PosixKeyboard::DiscardWaiting() {
-  // Without a terminal each byte is a scripted answer: keep them all.
-  if (!is_terminal_) return;
+  // Without a terminal each byte is a scripted answer: keep them all. The
+  // keys waiting at the terminal of a background job are the foreground's.
+  if (!is_terminal_ || !InForeground(STDIN_FILENO)) return;
   int c;
   while ((c = ReadByte(0)) >= 0) {
     // Take a whole escape sequence, so no half of it answers a prompt.
@@ -183,7 +290,7 @@ void PosixKeyboard::Sleep(int milliseconds) {
 
 void PosixKeyboard::Pause(int milliseconds) {
   output_.Flush();
-  if (!is_terminal_ || ended_) {
+  if (!is_terminal_ || ended_ || !InForeground(STDIN_FILENO)) {
     SleepMs(milliseconds);
     return;
   }

@@ -2,9 +2,20 @@
 //
 // At a terminal, keys are read in raw mode (no echo, no wait for Enter;
 // signals stay on, so Ctrl-C is SIGINT). The terminal's mode and attributes
-// are restored on every way out: normal exit, the failure path, and
-// SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGPIPE (after which the program still
-// ends by that signal).
+// are restored on every way out: normal exit, the failure path, and every
+// signal another process can send whose default action ends the program
+// (after which the program still ends by that signal). The signals of the
+// program's own faults keep their default action. SIGXFSZ is ignored, so a
+// write past the file size limit fails like any other write.
+//
+// Only a process in its terminal's foreground process group sets or restores
+// the terminal's mode: a background job leaves it alone, needs no key under
+// /E, and takes raw mode when it is brought to the foreground.
+//
+// Standard output is buffered (64 KiB) until a prompt, an explicit flush or
+// the end; a signal that ends the program writes out what is buffered first.
+// A stop (Ctrl-Z) writes it out too, gives back the terminal's mode and
+// resets the attributes; on continuing, both are set again.
 #ifndef ZONEWIPE_PLATFORM_POSIX_TERMINAL_H_
 #define ZONEWIPE_PLATFORM_POSIX_TERMINAL_H_
 
@@ -15,16 +26,18 @@
 
 namespace zw {
 
+// Standard output. Its buffer is the program's one fixed buffer of standard
+// output, so there is one of these per program.
 class PosixConsoleOutput : public ConsoleOutput {
  public:
   PosixConsoleOutput();
   bool IsTerminal() const override { return is_terminal_; }
   void Write(std::string_view bytes) override;
   void Flush() override;
+  void NoteAttributes(std::string_view sgr) override;
 
  private:
   bool is_terminal_;
-  std::string buffer_;
 };
 
 class PosixKeyboard : public Keyboard {
@@ -43,11 +56,12 @@ class PosixKeyboard : public Keyboard {
   bool ended_ = false;
 };
 
-// Puts standard input into raw mode (when it is a terminal) and installs the
-// handlers that undo it. Call once at start.
+// Installs the signal handlers and puts standard input into raw mode (when it
+// is a terminal and the process is in its foreground). Call once at start.
 void SetUpTerminal();
-// Restores the saved terminal mode and resets the attributes (SGR 0 when
-// standard output is a terminal). Safe to call more than once.
+// Writes out what is buffered, restores the saved terminal mode and resets
+// the attributes (SGR 0 when standard output is a terminal); from then on
+// raw mode is not taken again. Safe to call more than once.
 void RestoreTerminal();
 
 // The command-line tail: argv[1..] joined with single spaces.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "driver/startup.h"
 
 namespace zw {
@@ -22,9 +24,11 @@ class RecordingEditors : public SectionEditors {
 
   std::vector<std::string> calls;
   std::map<std::string, float> disables;  // call -> objects it disables
+  std::function<void()> on_call;  // runs before each call
 
  private:
   void Call(const std::string& call) {
+    if (on_call) on_call();
     calls.push_back(call);
     state_.fileDeletedCount += disables[call];
   }
@@ -108,6 +112,28 @@ TEST_F(RunLoopFixture, WholeTranscriptUnderAutoConfirm) {
   // The rectangle's corners were ordered south-west first.
   EXPECT_EQ(editors.calls, (std::vector<std::string>{"COM A.BGL", "SCE A.BGL", "COM B.BGL",
                                                      "SCE B.BGL"}));
+}
+
+// A run cut short must show every file it finished and the one it was in:
+// the output is written out before each file's editors run (ending in that
+// file's name) and after its count.
+TEST_F(RunLoopFixture, FileLinesAreWrittenOutAsTheRunGoesOn) {
+  disk.files = {{"A.BGL", ""}, {"B.BGL", ""}, {"Z.ZNL", "* N45 W074 N46 W073 COM SCE\r\n"}};
+  editors.disables = {{"COM A.BGL", 2}};
+  std::vector<std::string> written_at_call;
+  editors.on_call = [&] { written_at_call.push_back(out.text.substr(0, out.flushed)); };
+  Run();
+  ASSERT_EQ(written_at_call.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& written = written_at_call[i];
+    const std::string file_line = i < 2 ? "\nA.BGL        - " : "A.BGL        -  2 objects deleted\nB.BGL        - ";
+    ASSERT_GE(written.size(), file_line.size());
+    EXPECT_EQ(written.substr(written.size() - file_line.size()), file_line) << i;
+  }
+  // The last flush came after the last file's count.
+  const std::string last_line = "B.BGL        -  no objects found\n";
+  ASSERT_GE(out.flushed, last_line.size());
+  EXPECT_EQ(out.text.substr(out.flushed - last_line.size(), last_line.size()), last_line);
 }
 
 TEST_F(RunLoopFixture, CornersOrderedBeforeTheEditorsRun) {

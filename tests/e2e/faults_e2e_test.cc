@@ -3,6 +3,7 @@
 // file and the reason, status 1, terminal restored, earlier edits kept);
 // scenery files too short to hold a header are walked and left alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -89,6 +90,32 @@ TEST(FaultE2E, FailureAfterAnEditEndsThroughTheFailurePath) {
       EXPECT_EQ(scratch.ReadFile(c.faulty), c.faulty_bytes);
     }
   }
+}
+
+// Under a file size limit (ulimit -f) that ends inside a record of B.BGL:
+// the write of that record fails whole with EFBIG and the failure path
+// names the file; the records before it are disabled, it and the ones
+// after it are untouched.
+TEST(FaultE2E, WriteAcrossTheFileSizeLimit) {
+  if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  constexpr int kRecords = 40, kCut = 25;
+  const size_t limit = NdbRecordOffset(kCut) + 6;  // inside the position fields
+  Scratch scratch;
+  const std::string a = NdbBgl(3), b = NdbBgl(kRecords);
+  scratch.WriteFile("A.BGL", a);
+  scratch.WriteFile("B.BGL", b);
+  scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
+  const ProcessResult r = RunZonewipe(
+      scratch, {"/E"}, std::nullopt, {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.term_signal, 0);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "zonewipe: cannot write B.BGL: File too large\n");
+  EXPECT_NE(r.out.find("A.BGL        -  3 objects deleted\nB.BGL        - \n"), std::string::npos)
+      << r.out;
+  int disabled = 0;
+  EXPECT_TRUE(NdbRecordsWholeOrUntouched(scratch.ReadFile("B.BGL"), b, kRecords, &disabled));
+  EXPECT_EQ(disabled, kCut);
 }
 
 // Files of 0 and 3 bytes hold no header: every pointer reads as zero, every

@@ -96,6 +96,24 @@ TEST(ConsoleColourTest, PaletteToAnsi) {
   }
 }
 
+// The attributes a terminal output sets again after a stop: always the full
+// form of the colours last written, whatever shorter sequence was written.
+TEST(ConsoleColourTest, NotesTheAttributesInEffect) {
+  MemoryOutput out(true);
+  Console console(out);
+  console.Clear();
+  EXPECT_EQ(out.attributes, "\x1b[0;37;40m");
+  console.SetColors(kYellow, kRed);
+  console.Print("x");
+  EXPECT_EQ(out.attributes, "\x1b[0;93;41m");
+  console.SetForeground(kWhite);
+  console.Print("y");
+  EXPECT_EQ(out.text.substr(out.text.size() - 6), "\x1b[97my");
+  EXPECT_EQ(out.attributes, "\x1b[0;97;41m");
+  console.ResetAttributes();
+  EXPECT_EQ(out.attributes, "");
+}
+
 TEST(ConsoleColourTest, ResetAttributesOnExit) {
   MemoryOutput out(true);
   Console console(out);
