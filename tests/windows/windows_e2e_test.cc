@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "acceptance_util.h"
 #include "golden.h"
 #include "harness.h"
 
@@ -96,6 +97,34 @@ TEST(WindowsConsoleE2E, EntryPromptAnsweredWithCSAndEsc) {
   EXPECT_TRUE(NdbRecordsWholeOrUntouched(scratch.ReadFile("A.BGL"), a, 3, &disabled));
   EXPECT_EQ(disabled, 3);
   EXPECT_EQ(scratch.ReadFile("B.BGL"), b);
+}
+
+// The demo with every prompt answered with c: the console shows the pipe's
+// transcript line for line (the bell aside).
+TEST(WindowsConsoleE2E, DemoScreenIsTheGoldenTranscript) {
+  ZW_REQUIRE_TMUX();
+  Scratch scratch;
+  const ProcessResult built = RunProcess(
+      {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.dir()}, scratch.dir(), std::nullopt);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  scratch.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  TmuxSession tmux(scratch, {});
+  ASSERT_TRUE(tmux.WaitForText(kStartPrompt)) << tmux.Capture(false, true);
+  tmux.SendKeys({"c"});
+  for (int prompt = 1; prompt <= 3; ++prompt) {
+    ASSERT_TRUE(tmux.WaitForText(kEntryPrompt, prompt)) << tmux.Capture(false, true);
+    tmux.SendKeys({"c"});
+  }
+  ASSERT_TRUE(tmux.WaitForText("Thanks for using ZONEWIPE")) << tmux.Capture(false, true);
+  EXPECT_TRUE(EndedAndModeRestored(tmux));
+  std::vector<std::string> golden;
+  for (std::string line : SplitLines(ReadSourceFile("tests/e2e/golden/demo.txt"))) {
+    std::erase(line, '\a');
+    golden.push_back(RightTrim(line));
+  }
+  std::vector<std::string> lines = tmux.AllLines();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  EXPECT_EQ(lines, golden);
 }
 
 // The two-second pause after a rejected entry: how long it lasts from the
