@@ -45,9 +45,13 @@ BOOL WINAPI OnControl(DWORD type) {
     default:
       return FALSE;
   }
-  // Wait for a write in progress; none starts after this.
-  AcquireSRWLockExclusive(&g_stop_lock);
-  if (g_stop_flush) g_stop_flush->FlushAtStop();
+  // Wait for a write in progress; none starts after this. A scenery
+  // file's write is one short call; only a write to standard output can
+  // block for good (a pipe whose reader stopped reading): after two seconds
+  // the stop goes ahead without writing out the report.
+  bool locked = false;
+  for (int i = 0; i < 200 && !(locked = TryAcquireSRWLockExclusive(&g_stop_lock)); ++i) Sleep(10);
+  if (locked && g_stop_flush) g_stop_flush->FlushAtStop();
   RestoreTerminal();
   TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   return TRUE;
