@@ -185,16 +185,37 @@ class WinBinaryFile : public BinaryFile {
 
 }  // namespace
 
+std::string WinDisk::Resolve(const std::string& path) const {
+  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' ||
+                                          (path.size() > 1 && path[1] == ':'));
+  if (root_.empty() || absolute) return path;
+  if (path.empty()) return root_;
+  const char last = root_.back();
+  return last == '\\' || last == '/' ? root_ + path : root_ + "\\" + path;
+}
+
 std::string WinDisk::CurrentDirectory() {
   std::wstring buffer(MAX_PATH + 1, L'\0');
+  const std::wstring root = Wide(root_);
   for (;;) {
-    const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (n == 0) throw WinSystemError("read", "the current directory", GetLastError());
+    const DWORD n = root_.empty()
+                        ? GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data())
+                        : GetFullPathNameW(root.c_str(), static_cast<DWORD>(buffer.size()),
+                                           buffer.data(), nullptr);
+    if (n == 0) {
+      if (root_.empty()) throw WinSystemError("read", "the current directory", GetLastError());
+      throw WinSystemError("open folder", root_, GetLastError());
+    }
     if (n < buffer.size()) {
       buffer.resize(n);
       break;
     }
     buffer.resize(n);
+  }
+  if (!root_.empty()) {
+    const DWORD attributes = GetFileAttributesW(buffer.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw WinSystemError("open folder", root_, GetLastError());
+    if (!IsDirectory(attributes)) throw WinSystemError("open folder", root_, ERROR_DIRECTORY);
   }
   // "C:\" keeps its separator; every other path has none at its end.
   if (buffer.size() > 3 && (buffer.back() == L'\\' || buffer.back() == L'/')) buffer.pop_back();
@@ -205,7 +226,7 @@ std::vector<std::string> WinDisk::Search(const std::string& directory,
                                          const std::string& pattern) {
   std::vector<std::string> names;
   if (pattern.find_first_of("/\\") != std::string::npos) return names;
-  ListDirectory(directory, [&](const std::string& name, DWORD attributes) {
+  ListDirectory(Resolve(directory), [&](const std::string& name, DWORD attributes) {
     if (IsRegularFile(attributes) && WildcardMatch(pattern, name)) names.push_back(name);
   });
   SortByUpperCaseName(names);
@@ -215,19 +236,21 @@ std::vector<std::string> WinDisk::Search(const std::string& directory,
 std::vector<std::string> WinDisk::FindSubdirectories(const std::string& name) {
   std::vector<std::string> found;
   const std::string wanted = ToUpperAscii(name);
-  ListDirectory("", [&](const std::string& entry, DWORD attributes) {
+  ListDirectory(Resolve(""), [&](const std::string& entry, DWORD attributes) {
     if (IsDirectory(attributes) && ToUpperAscii(entry) == wanted) found.push_back(entry);
   });
   std::sort(found.begin(), found.end());
   return found;
 }
 
-std::unique_ptr<TextFile> WinDisk::OpenText(const std::string& path) {
+std::unique_ptr<TextFile> WinDisk::OpenText(const std::string& name) {
+  const std::string path = Resolve(name);
   HANDLE h = OpenRegular(path, GENERIC_READ, path + " for reading");
   return std::make_unique<WinTextFile>(h, path);
 }
 
-std::unique_ptr<BinaryFile> WinDisk::OpenBinary(const std::string& path) {
+std::unique_ptr<BinaryFile> WinDisk::OpenBinary(const std::string& name) {
+  const std::string path = Resolve(name);
   const std::string what = path + " for reading and writing";
   HANDLE h = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, what);
   LARGE_INTEGER size;

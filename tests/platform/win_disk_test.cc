@@ -138,6 +138,35 @@ TEST_F(WinDiskTest, PositionedWritesAtSixtyFourBitOffsets) {
   EXPECT_EQ(std::string(out, out + 3), std::string("\0\1\0", 3));
 }
 
+// A disk rooted in a folder works inside it, whatever the current folder.
+TEST_F(WinDiskTest, RootedDiskWorksInsideItsFolder) {
+  fs::create_directory("Inner");
+  std::ofstream(scratch.path() / "Inner" / "A.ZNL", std::ios::binary) << "line\r\n";
+  std::ofstream(scratch.path() / "Inner" / "A.BGL", std::ios::binary) << "bgl";
+  fs::create_directory(scratch.path() / "Inner" / "Scenery");
+  Write("OUTSIDE.BGL", "x");
+  for (const std::string& root : {std::string("Inner"), (scratch.path() / "Inner").string(),
+                                  (scratch.path() / "Inner").string() + "\\"}) {
+    SCOPED_TRACE(root);
+    WinDisk rooted(root);
+    EXPECT_TRUE(fs::equivalent(Wide(rooted.CurrentDirectory()), scratch.path() / "Inner"));
+    EXPECT_NE(rooted.CurrentDirectory().back(), '\\');
+    EXPECT_EQ(rooted.Search("", "*.BGL"), Names{"A.BGL"});
+    EXPECT_EQ(rooted.FindSubdirectories("SCENERY"), Names{"Scenery"});
+    std::string line;
+    ASSERT_TRUE(rooted.OpenText("A.ZNL")->ReadLine(line));
+    EXPECT_EQ(line, "line");
+    EXPECT_EQ(rooted.OpenBinary("A.BGL")->Length(), 3);
+    // An absolute path is taken as it is.
+    EXPECT_EQ(rooted.OpenBinary(disk.CurrentDirectory() + "\\OUTSIDE.BGL")->Length(), 1);
+  }
+  Write("FILE", "x");
+  for (const char* root : {"NO-SUCH-FOLDER", "FILE"}) {
+    const std::string failure = FailureOf([&] { WinDisk(root).CurrentDirectory(); });
+    EXPECT_EQ(failure.rfind("cannot open folder " + std::string(root) + ": ", 0), 0u) << failure;
+  }
+}
+
 // Failures name the file and give the system's own reason.
 TEST_F(WinDiskTest, FailuresNameTheFileAndTheReason) {
   fs::create_directory("DIR.BGL");
