@@ -3,7 +3,6 @@
 # text, the licence and the README for Windows users, all text with CR LF
 # line ends.
 set(CPACK_GENERATOR ZIP)
-set(CPACK_SYSTEM_NAME win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 # A text file with CR LF line ends in the build tree, installed as `name`.
@@ -42,4 +41,3 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
   zw_install_dos_text(${CMAKE_CURRENT_SOURCE_DIR}/LICENSE LICENSE.txt)
 endif()
 add_custom_target(package_texts ALL DEPENDS ${ZW_PACKAGE_TEXTS})
-set(CPACK_STRIP_FILES ON)

@@ -1,5 +1,4 @@
-// The byte sink behind the console: a terminal, a pipe or a file, or memory
-// in tests.
+// The byte sink behind the console: a terminal, a pipe or a file.
 #ifndef ZONEWIPE_PLATFORM_CONSOLE_OUTPUT_H_
 #define ZONEWIPE_PLATFORM_CONSOLE_OUTPUT_H_
 
@@ -20,27 +19,6 @@ class ConsoleOutput {
   // defaults). A terminal output writes it again when the program continues
   // after a stop.
   virtual void NoteAttributes(std::string_view /*sgr*/) {}
-};
-
-// Collects everything written; for tests.
-class MemoryOutput : public ConsoleOutput {
- public:
-  explicit MemoryOutput(bool is_terminal = false) : is_terminal_(is_terminal) {}
-  bool IsTerminal() const override { return is_terminal_; }
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  void Flush() override {
-    ++flushes;
-    flushed = text.size();
-  }
-  void NoteAttributes(std::string_view sgr) override { attributes = sgr; }
-
-  std::string text;
-  int flushes = 0;
-  size_t flushed = 0;  // bytes of `text` written out by the last Flush
-  std::string attributes;
-
- private:
-  bool is_terminal_;
 };
 
 }  // namespace zw

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,29 +91,6 @@ std::string ToUpperAscii(std::string_view text);
 // The order of a directory search: by the names upper-cased, in byte order;
 // names that differ only in case by their own bytes.
 void SortByUpperCaseName(std::vector<std::string>& names);
-
-// An in-memory directory tree for tests. Paths are "NAME" in the current
-// directory or "DIR/NAME" (also with the full current path in front).
-class MemoryDisk : public Disk {
- public:
-  explicit MemoryDisk(std::string current_directory = "/work")
-      : cwd(std::move(current_directory)) {}
-
-  std::string CurrentDirectory() override { return cwd; }
-  std::vector<std::string> Search(const std::string& directory,
-                                  const std::string& pattern) override;
-  std::vector<std::string> FindSubdirectories(const std::string& name) override;
-  std::unique_ptr<TextFile> OpenText(const std::string& path) override;
-  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
-
-  // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
-  std::map<std::string, std::string> files;
-  std::string cwd;
-  int opens = 0;
-
- private:
-  std::string Relative(const std::string& path) const;
-};
 
 }  // namespace zw
 

@@ -2,10 +2,8 @@
 #ifndef ZONEWIPE_PLATFORM_KEYBOARD_H_
 #define ZONEWIPE_PLATFORM_KEYBOARD_H_
 
-#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace zw {
 
@@ -27,29 +25,6 @@ class Keyboard {
   // Waits the given time, or less when a key is pressed at a terminal. The
   // key is left waiting.
   virtual void Pause(int milliseconds) = 0;
-};
-
-// Scripted keys for tests; records the waits.
-class ScriptedKeyboard : public Keyboard {
- public:
-  ScriptedKeyboard() = default;
-  explicit ScriptedKeyboard(std::vector<std::string> keys)
-      : keys(keys.begin(), keys.end()) {}
-
-  void DiscardWaiting() override { ++discards; }
-  std::optional<std::string> WaitKey() override {
-    if (keys.empty()) return std::nullopt;
-    std::string key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
-  void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
-
-  std::deque<std::string> keys;
-  int discards = 0;
-  std::vector<int> sleeps;
-  std::vector<int> pauses;
 };
 
 }  // namespace zw

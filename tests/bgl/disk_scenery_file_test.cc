@@ -16,10 +16,11 @@
 #include "bgl/editors.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
-#include "platform/platform_error.h"
 #include "platform/native_platform.h"
+#include "platform/platform_error.h"
 #include "scenery_builder/scenery_builder.h"
-#include "scratch_dir.h"
+#include "support/memory_disk.h"
+#include "support/scratch_dir.h"
 
 namespace zw {
 namespace {

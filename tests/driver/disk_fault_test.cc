@@ -10,6 +10,9 @@
 #include "driver/run_loop.h"
 #include "platform/platform_error.h"
 #include "scenery_builder/scenery_builder.h"
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
+#include "support/scripted_keyboard.h"
 
 namespace zw {
 namespace {

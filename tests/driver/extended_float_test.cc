@@ -111,7 +111,7 @@ TEST(ExtendedFloatTest, AgreesWithLongDoubleOnRandomOperands) {
         break;
       default:  // nearly equal: cancellation
         b = X::FromParts(random() % 2 != 0,
-                         a.significand() ^ (random() >> (random() % 64 + 1)),
+                         a.significand() ^ ((random() >> 1) >> (random() % 64)),
                          a.exponent());
         break;
     }

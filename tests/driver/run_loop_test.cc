@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "driver/startup.h"
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
+#include "support/scripted_keyboard.h"
 
 namespace zw {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/console_output.h"
+#include "support/memory_output.h"
 
 namespace zw {
 namespace {

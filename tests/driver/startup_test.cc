@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
+#include "support/scripted_keyboard.h"
+
 namespace zw {
 namespace {
 

@@ -11,6 +11,9 @@
 #include <sstream>
 
 #include "driver/run_loop.h"
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
+#include "support/scripted_keyboard.h"
 
 namespace zw {
 namespace {

@@ -75,7 +75,8 @@ TEST(AcceptanceE2E, DemoAreaGoldenRunInAPipe) {
 
 // The README's first command ends in demo/run: from any folder it builds a
 // fresh copy each time (a second run disables as much as the first) and
-// leaves the checked-in files alone.
+// leaves the checked-in files alone. After the run it names the folder again
+// with an untouched copy and cmp commands that work as printed.
 TEST(AcceptanceE2E, DemoRunScriptGivesAFreshCopyEveryTime) {
   const std::string build = DirName(ZonewipeBinary());
   if (DirName(BglbuildBinary()) != build) GTEST_SKIP() << "zonewipe and bglbuild in different folders";
@@ -99,13 +100,41 @@ TEST(AcceptanceE2E, DemoRunScriptGivesAFreshCopyEveryTime) {
     const size_t end = r.out.find('\n');
     const std::string folder = r.out.substr(lead.size(), end - lead.size());
     EXPECT_EQ(DirName(folder), scratch.Path("tmp"));
-    EXPECT_TRUE(MatchesGolden("demo.txt", r.out.substr(end + 1)));
-    for (const auto& [name, bytes] : e.after) {
-      std::ifstream in(folder + "/" + name, std::ios::binary);
+    const std::string trailer_lead = "\n" + lead + folder + "\n";
+    const size_t trailer = r.out.find(trailer_lead, end + 1);
+    ASSERT_NE(trailer, std::string::npos) << r.out;
+    EXPECT_TRUE(MatchesGolden("demo.txt", r.out.substr(end + 1, trailer - end - 1)));
+    const auto ReadAll = [](const std::string& path) {
+      std::ifstream in(path, std::ios::binary);
       std::ostringstream got;
       got << in.rdbuf();
-      EXPECT_TRUE(SameBytes(got.str(), bytes)) << name;
+      return got.str();
+    };
+    for (const auto& [name, bytes] : e.after)
+      EXPECT_TRUE(SameBytes(ReadAll(folder + "/" + name), bytes)) << name;
+
+    const std::vector<std::string> tail =
+        SplitLines(r.out.substr(trailer + trailer_lead.size()));
+    ASSERT_GE(tail.size(), 2u + e.before.size()) << r.out;
+    const std::string untouched_lead = "the scenery as built, untouched: ";
+    ASSERT_EQ(tail[0].rfind(untouched_lead, 0), 0u) << tail[0];
+    const std::string untouched = tail[0].substr(untouched_lead.size());
+    EXPECT_EQ(DirName(untouched), scratch.Path("tmp"));
+    for (const auto& [name, bytes] : e.before)
+      EXPECT_TRUE(SameBytes(ReadAll(untouched + "/" + name), bytes)) << name;
+    // Each printed command, pasted into a shell, compares the two copies of
+    // one file: they differ, so cmp lists bytes and exits with status 1.
+    size_t commands = 0;
+    for (const std::string& line : tail) {
+      if (line.rfind("  cmp -l ", 0) != 0) continue;
+      ++commands;
+      const ProcessResult cmp = RunProcess({"sh", "-c", line}, scratch.dir(), std::nullopt);
+      EXPECT_EQ(cmp.exit_code, 1) << line << "\n" << cmp.err;
+      EXPECT_NE(cmp.out, "") << line;
+      EXPECT_NE(line.find(untouched + "/"), std::string::npos) << line;
+      EXPECT_NE(line.find(folder + "/"), std::string::npos) << line;
     }
+    EXPECT_EQ(commands, e.before.size());
   }
   EXPECT_EQ(ReadSourceFile("demo/zurich.txt"), description);
   EXPECT_EQ(ReadSourceFile("demo/ZURICH.ZNL"), zone_list);

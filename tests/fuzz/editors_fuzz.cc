@@ -41,6 +41,7 @@
 #include "geo/coordinates.h"
 #include "platform/disk.h"
 #include "platform/platform_error.h"
+#include "support/memory_disk.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {

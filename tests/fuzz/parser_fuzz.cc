@@ -31,6 +31,9 @@
 #include "platform/console_output.h"
 #include "platform/disk.h"
 #include "platform/keyboard.h"
+#include "support/memory_disk.h"
+#include "support/memory_output.h"
+#include "support/scripted_keyboard.h"
 #include "zonelist/parser.h"
 #include "zonelist/zone_entry.h"
 

@@ -138,9 +138,10 @@ TEST(ZoneThresholdsTest, ContainsAgreesWithZoneContainsOnRandomPositions) {
         w = static_cast<int32_t>(random() % (1 << 24)) - (1 << 23);
       } else {
         const int spread = (r >> 3) % 2 ? 50 : 200000;
-        v = lats[(r >> 4) % lats.size()] +
+        // The borders of an unbounded interval lie far outside 32 bits.
+        v = int64_t{Clamp(lats[(r >> 4) % lats.size()])} +
             static_cast<int64_t>(random() % (2 * spread + 1)) - spread;
-        w = lons[(r >> 6) % lons.size()] +
+        w = int64_t{Clamp(lons[(r >> 6) % lons.size()])} +
             static_cast<int64_t>(random() % (2 * spread + 1)) - spread;
       }
       const bool plain = Plain(zone, Clamp(v), Clamp(w));

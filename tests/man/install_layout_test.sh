@@ -1,15 +1,16 @@
 #!/bin/sh
-# Installs a build tree into a scratch prefix and checks the layout: the
-# program and its man page where they belong, and the installed program
-# runs.
+# Installs a build tree into a scratch prefix, stripped as the README shows,
+# and checks the layout: the program, its man page, the licence and the
+# README where they belong, and the installed program runs.
 # Usage: install_layout_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR SOURCE_PAGE
+#                               DOCDIR SOURCE_DIR
 set -u
-cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 source_page=$6
+cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 source_page=$6 docdir=$7 source_dir=$8
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/zonewipe-install.XXXXXX") || exit 1
 trap 'rm -rf "$prefix"' EXIT
 
-if ! "$cmake" --install "$build" --prefix "$prefix/root" --config "$config" >"$prefix/log" 2>&1; then
+if ! "$cmake" --install "$build" --prefix "$prefix/root" --config "$config" --strip >"$prefix/log" 2>&1; then
   cat "$prefix/log" >&2
   echo "cmake --install failed" >&2
   exit 1
@@ -29,6 +30,12 @@ elif ! cmp -s "$page" "$source_page"; then
   echo "$mandir/man1/zonewipe.1 differs from $source_page" >&2
   status=1
 fi
+for doc in LICENSE README.md; do
+  if ! cmp -s "$prefix/root/$docdir/$doc" "$source_dir/$doc"; then
+    echo "$docdir/$doc is missing or differs from $source_dir/$doc" >&2
+    status=1
+  fi
+done
 [ "$status" -eq 0 ] || { echo "installed files:" >&2; (cd "$prefix/root" && find . >&2); exit 1; }
 
 # The installed program, started in an empty folder, ends with the
@@ -46,4 +53,4 @@ case $out in
   *) printf '%s\n' "$out" >&2; echo "installed zonewipe did not report the missing scenery" >&2; exit 1 ;;
 esac
 
-echo "installed: $bindir/zonewipe, $mandir/man1/zonewipe.1"
+echo "installed: $bindir/zonewipe, $mandir/man1/zonewipe.1, $docdir/LICENSE, $docdir/README.md"

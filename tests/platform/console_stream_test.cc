@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/memory_output.h"
 
 namespace zw {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_output.h"
+
 namespace zw {
 namespace {
 

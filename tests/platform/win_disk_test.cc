@@ -7,7 +7,7 @@
 
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace zw {
 namespace {

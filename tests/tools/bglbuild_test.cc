@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "scenery_builder/description.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace zw {
 namespace {

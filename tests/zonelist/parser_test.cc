@@ -10,6 +10,8 @@
 #include "platform/console.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
+#include "support/memory_output.h"
+#include "support/scripted_keyboard.h"
 
 namespace zw {
 namespace {

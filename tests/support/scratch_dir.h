@@ -1,7 +1,7 @@
 // A fresh, empty folder under the system's temporary folder for a test,
 // removed with its contents when the object goes.
-#ifndef ZONEWIPE_TESTS_SCRATCH_DIR_H_
-#define ZONEWIPE_TESTS_SCRATCH_DIR_H_
+#ifndef ZONEWIPE_TESTS_SUPPORT_SCRATCH_DIR_H_
+#define ZONEWIPE_TESTS_SUPPORT_SCRATCH_DIR_H_
 
 #include <filesystem>
 #include <random>
@@ -39,4 +39,4 @@ class ScratchDir {
 
 }  // namespace zw
 
-#endif  // ZONEWIPE_TESTS_SCRATCH_DIR_H_
+#endif  // ZONEWIPE_TESTS_SUPPORT_SCRATCH_DIR_H_

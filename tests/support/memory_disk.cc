@@ -1,0 +1,111 @@
+#include "support/memory_disk.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform_error.h"
+
+namespace zw {
+
+std::string MemoryDisk::Relative(const std::string& path) const {
+  std::string prefix = cwd == "/" ? "/" : cwd + "/";
+  if (path.compare(0, prefix.size(), prefix) == 0) return path.substr(prefix.size());
+  return path;
+}
+
+std::vector<std::string> MemoryDisk::Search(const std::string& directory,
+                                            const std::string& pattern) {
+  std::vector<std::string> names;
+  if (pattern.find_first_of("/\\") != std::string::npos) return names;
+  std::string dir = Relative(directory);
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  for (const auto& [path, contents] : files) {
+    std::string parent, name = path;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+      parent = path.substr(0, slash);
+      name = path.substr(slash + 1);
+    }
+    if (parent == dir && WildcardMatch(pattern, name)) names.push_back(name);
+  }
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return ToUpperAscii(a) < ToUpperAscii(b);
+  });
+  return names;
+}
+
+std::vector<std::string> MemoryDisk::FindSubdirectories(const std::string& name) {
+  std::vector<std::string> found;
+  for (const auto& [path, contents] : files) {
+    size_t slash = path.find('/');
+    if (slash == std::string::npos) continue;
+    std::string dir = path.substr(0, slash);
+    if (ToUpperAscii(dir) == ToUpperAscii(name) &&
+        std::find(found.begin(), found.end(), dir) == found.end())
+      found.push_back(dir);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+namespace {
+
+class MemoryTextFile : public TextFile {
+ public:
+  explicit MemoryTextFile(std::string text) : text_(std::move(text)) {}
+  bool ReadLine(std::string& line) override {
+    if (pos_ >= text_.size()) return false;
+    size_t end = text_.find('\n', pos_);
+    if (end == std::string::npos) end = text_.size();
+    line = text_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pos_ = end + 1;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+class MemoryBinaryFile : public BinaryFile {
+ public:
+  explicit MemoryBinaryFile(std::string& bytes) : bytes_(bytes) {}
+  int64_t Length() override { return static_cast<int64_t>(bytes_.size()); }
+  size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
+    std::memset(out, 0, n);
+    if (offset >= Length()) return 0;
+    size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
+    std::memcpy(out, bytes_.data() + offset, take);
+    return take;
+  }
+  void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    if (offset >= Length()) return;
+    size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
+    std::memcpy(bytes_.data() + offset, data, take);
+  }
+
+ private:
+  std::string& bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextFile> MemoryDisk::OpenText(const std::string& path) {
+  auto it = files.find(Relative(path));
+  if (it == files.end())
+    throw PlatformError("cannot open " + path + " for reading: No such file or directory");
+  ++opens;
+  return std::make_unique<MemoryTextFile>(it->second);
+}
+
+std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
+  auto it = files.find(Relative(path));
+  if (it == files.end())
+    throw PlatformError("cannot open " + path +
+                        " for reading and writing: No such file or directory");
+  ++opens;
+  return std::make_unique<MemoryBinaryFile>(it->second);
+}
+
+}  // namespace zw

@@ -1,0 +1,39 @@
+// An in-memory directory tree standing in for the disk in tests.
+#ifndef ZONEWIPE_TESTS_SUPPORT_MEMORY_DISK_H_
+#define ZONEWIPE_TESTS_SUPPORT_MEMORY_DISK_H_
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+
+namespace zw {
+
+// Paths are "NAME" in the current directory or "DIR/NAME" (also with the
+// full current path in front).
+class MemoryDisk : public Disk {
+ public:
+  explicit MemoryDisk(std::string current_directory = "/work")
+      : cwd(std::move(current_directory)) {}
+
+  std::string CurrentDirectory() override { return cwd; }
+  std::vector<std::string> Search(const std::string& directory,
+                                  const std::string& pattern) override;
+  std::vector<std::string> FindSubdirectories(const std::string& name) override;
+  std::unique_ptr<TextFile> OpenText(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+
+  // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
+  std::map<std::string, std::string> files;
+  std::string cwd;
+  int opens = 0;
+
+ private:
+  std::string Relative(const std::string& path) const;
+};
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_TESTS_SUPPORT_MEMORY_DISK_H_
