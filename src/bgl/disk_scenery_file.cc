@@ -167,7 +167,11 @@ DiskSceneryOpener::~DiskSceneryOpener() = default;
 
 std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
   std::string path = scenery_dir_ + name;
-  return std::make_unique<CachedSceneryFile>(disk_.OpenBinary(path), std::move(path), pool_);
+  return std::make_unique<CachedSceneryFile>(OpenFile(path), std::move(path), pool_);
+}
+
+std::unique_ptr<BinaryFile> DiskSceneryOpener::OpenFile(const std::string& path) {
+  return disk_.OpenBinary(path);
 }
 
 }  // namespace zw

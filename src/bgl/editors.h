@@ -1,4 +1,5 @@
-// The six section editors. Each opens the named scenery file anew, walks its
+// The six section editors: each is its section's walk with the visitor that
+// disables and counts. Each opens the named scenery file anew, walks its
 // section, disables the objects inside the zone (position fields zeroed, or a
 // grid cell moved to the 180-degree column), adds 1 to fileDeletedCount for
 // each, and closes the file on every way out. None prints anything.
@@ -8,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "bgl/record_observer.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
 #include "geo/zone.h"
+#include "zonelist/object_kinds.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {
@@ -23,6 +26,8 @@ struct EditorContext {
   // The entry's zone test, built once per entry by the caller; when null,
   // each editor call builds its own.
   const ZoneThresholds* thresholds = nullptr;
+  // Told of every record the walks meet, after the decision; none by default.
+  RecordObserver* observer = nullptr;
 };
 
 // The zone test of an editor call: the context's, or one built for it.
@@ -42,19 +47,20 @@ class CallThresholds {
   const ZoneThresholds* thresholds_;
 };
 
+// The editor of `section`; `level` is the texture grid's (1 to 6), unused
+// for the others.
+void EditSection(EditorContext& ctx, SectionKind section, const std::string& name, int level);
+
 void EditComSection(EditorContext& ctx, const std::string& name);
 void EditSceneSection(EditorContext& ctx, const std::string& name);
 void EditNdbSection(EditorContext& ctx, const std::string& name);
 void EditMarkerSection(EditorContext& ctx, const std::string& name);
 void EditVorIlsSection(EditorContext& ctx, const std::string& name);
+// Past the work bound of its walk (a directory that keeps sending it back
+// over one run) it throws PlatformError naming the file; the cells it
+// disabled before stay disabled.
 void EditTexSection(EditorContext& ctx, const std::string& name, int level);
 
-// The test and disable step for one single-cell texture record of the open
-// file: column and row as read, s = 2^(level-1), fieldOffset = the byte
-// offset of the record's column field.
-void EditTexCell(SceneryFile& file, const ZoneEntry& zone,
-                 const LatitudeBands& bands, int16_t column, int16_t row, int s,
-                 int64_t fieldOffset, float& fileDeletedCount);
 
 }  // namespace zw
 

@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/disk.h"
 
@@ -50,7 +48,9 @@ class SceneryFile {
 
   // The n bytes at offset without a copy when the view holds them all, else
   // Read into `buffer` (n bytes); returns where the bytes are and sets
-  // `whole` to false when the read was short.
+  // `whole` to false when the read was short. The bytes stay valid, and
+  // show this file's own writes, until the next Read, Get, ReadByte or Fetch
+  // outside the view.
   const uint8_t* Fetch(int64_t offset, size_t n, uint8_t* buffer, bool& whole) {
     whole = true;
     const uint64_t i = static_cast<uint64_t>(offset - viewBegin_);
@@ -63,17 +63,13 @@ class SceneryFile {
     return Fetch(offset, n, buffer, whole);
   }
 
-  // The current view from offset on, for walks that step through it in
-  // place: sets `at` to the byte at offset and returns the number of bytes
-  // the view holds from there; 0 (and `at` untouched) when offset lies
-  // outside it. The bytes stay valid, and show this file's own writes,
-  // until the next Read, Get, ReadByte or Fetch outside the view.
-  size_t ViewFrom(int64_t offset, const uint8_t*& at) const {
-    const uint64_t i = static_cast<uint64_t>(offset - viewBegin_);
-    if (i >= viewSize_) return 0;
-    at = view_ + i;
-    return static_cast<size_t>(viewSize_ - i);
-  }
+  // The current view: the file's bytes [begin, begin + size) at data.
+  struct Window {
+    const uint8_t* data;
+    int64_t begin;
+    uint64_t size;
+  };
+  Window View() const { return {view_, viewBegin_, viewSize_}; }
 
  protected:
   // Makes the bytes [begin, end) of the file, which must lie inside it and
@@ -112,86 +108,25 @@ class DiskSceneryOpener : public SceneryOpener {
 
   struct BufferPool;
 
- private:
+ protected:
+  // The file at `path` for positioned reading and writing.
+  virtual std::unique_ptr<BinaryFile> OpenFile(const std::string& path);
   Disk& disk_;
+
+ private:
   std::string scenery_dir_;
   std::shared_ptr<BufferPool> pool_;
 };
 
-// A scenery file held in memory; edits change the vector in place. The
-// whole file is the view, unless `with_view` is false: then every read goes
-// through Read, as the walks' general steps do.
-class MemorySceneryFile : public SceneryFile {
- public:
-  explicit MemorySceneryFile(std::vector<uint8_t>& bytes, bool with_view = true)
-      : bytes_(bytes) {
-    if (with_view && !bytes.empty())
-      SetView(bytes.data(), 0, static_cast<int64_t>(bytes.size()));
-  }
-  int64_t Length() const override { return static_cast<int64_t>(bytes_.size()); }
-  bool Read(int64_t offset, uint8_t* out, size_t n) override;
-  void Write(int64_t offset, const uint8_t* data, size_t n) override;
-
- private:
-  std::vector<uint8_t>& bytes_;
-};
-
-// Named in-memory scenery files; counts the opens.
-class MemorySceneryOpener : public SceneryOpener {
- public:
-  std::unique_ptr<SceneryFile> Open(const std::string& name) override;
-  std::map<std::string, std::vector<uint8_t>> files;
-  int opens = 0;
-  bool withView = true;  // for the files it opens
-};
+// Opens the scenery file `name` (a bare name) for an editor call.
+inline std::unique_ptr<SceneryFile> OpenSceneryFile(SceneryOpener& opener,
+                                                    const std::string& name) {
+  return opener.Open(name);
+}
 
 // The header's signed 32-bit section pointer at `offset` (missing bytes of a
 // short file read as zero).
 int32_t ReadSectionPointer(SceneryFile& file, int64_t offset);
-
-// Little-endian, two's complement, from a record's bytes.
-inline int16_t Int16At(const uint8_t* b) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-}
-inline int32_t Int32At(const uint8_t* b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                              (static_cast<uint32_t>(b[2]) << 16) |
-                              (static_cast<uint32_t>(b[3]) << 24));
-}
-
-// Three bytes, little-endian, two's complement.
-inline int32_t DecodePosition24(const uint8_t* b) {
-  const uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                     (static_cast<uint32_t>(b[2]) << 16);
-  // Bit 23 moved up to the sign bit, then shifted back with the sign.
-  return static_cast<int32_t>(v << 8) >> 8;
-}
-
-// Disables a record by its position fields: writes back the n bytes of its
-// body as read (`bytes`, which lie at bodyOffset in the file) with the
-// 24-bit fields at the given body offsets set to zero, and adds 1 to
-// fileDeletedCount. n is at most kMaxPositionBody.
-inline constexpr size_t kMaxPositionBody = 64;
-void DisablePositions(SceneryFile& file, int64_t bodyOffset, const uint8_t* bytes,
-                      size_t n, std::initializer_list<size_t> fields,
-                      float& fileDeletedCount);
-
-// DecodePosition24 for a field followed by at least one more readable byte:
-// the four bytes are assembled as one load (the compilers merge them), and
-// the fourth is shifted out.
-inline int32_t DecodePosition24Padded(const uint8_t* b) {
-  const uint32_t v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                     (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-  return static_cast<int32_t>(v << 8) >> 8;
-}
-
-// Header offsets of the section pointers.
-inline constexpr int64_t kVorIlsSectionOffset = 18;
-inline constexpr int64_t kTexSection1Offset = 26;  // level n at 26 + 4(n-1)
-inline constexpr int64_t kSceneSectionOffset = 58;
-inline constexpr int64_t kComSectionOffset = 74;
-inline constexpr int64_t kNdbSectionOffset = 78;
-inline constexpr int64_t kMarkerSectionOffset = 102;
 
 }  // namespace zw
 

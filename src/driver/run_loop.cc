@@ -5,6 +5,7 @@
 #include "driver/show_position.h"
 #include "driver/startup.h"
 #include "driver/zone_list_finder.h"
+#include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
 
 namespace zw {
@@ -126,12 +127,10 @@ void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
   console.SetColors(kLightCyan, kBlack);
   console.Print("Objects: ");
-  const std::pair<float, const char*> kinds[] = {
-      {zone.imo, "IMO "}, {zone.ndb, "NDB "}, {zone.vor, "VOR "}, {zone.tex, "TEX "},
-      {zone.sce, "SCE "}, {zone.ils, "ILS "}, {zone.air, "AIR "}, {zone.com, "COM "},
-  };
-  for (const auto& [flag, keyword] : kinds)
-    if (FlagSet(flag)) console.Print(keyword);
+  for (int place = 0; place < static_cast<int>(KindWords().size()); ++place)
+    for (const KindWord& kind : KindWords())
+      if (kind.summaryPlace == place && FlagSet(zone.*kind.flag))
+        console.Print(std::string(kind.word) + " ");  // one item, as line fitting takes it
   console.SetColors(kLightGrey, kBlack);
   console.EndLine();
 }

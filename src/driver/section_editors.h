@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bgl/editors.h"
-
 #include "bgl/scenery_file.h"
 #include "driver/program_state.h"
+#include "zonelist/object_kinds.h"
 
 namespace zw {
 
@@ -19,33 +19,26 @@ class SectionEditors {
   // Called once an entry is accepted and its corners ordered, before its
   // first file.
   virtual void BeginEntry(const ZoneEntry& /*zone*/) {}
-  virtual void Com(const std::string& name) = 0;
-  virtual void Scene(const std::string& name) = 0;
-  virtual void Ndb(const std::string& name) = 0;
-  virtual void Marker(const std::string& name) = 0;
-  virtual void VorIls(const std::string& name) = 0;
-  virtual void Tex(const std::string& name, int level) = 0;
+  // Edits one section of the file `name`; `level` is the texture grid's (1
+  // to 6), else 0.
+  virtual void Edit(SectionKind section, const std::string& name, int level) = 0;
 };
 
 // The real editors on the files `opener` opens, against the state's current
-// zone entry, counting into its fileDeletedCount.
+// zone entry, counting into its fileDeletedCount, and telling `observer` (if
+// any) of every record they meet.
 class BglSectionEditors : public SectionEditors {
  public:
-  BglSectionEditors(SceneryOpener& opener, ProgramState& state)
-      : opener_(opener), state_(state) {}
+  BglSectionEditors(SceneryOpener& opener, ProgramState& state,
+                    RecordObserver* observer = nullptr)
+      : opener_(opener), state_(state), observer_(observer) {}
   void BeginEntry(const ZoneEntry& zone) override;
-  void Com(const std::string& name) override;
-  void Scene(const std::string& name) override;
-  void Ndb(const std::string& name) override;
-  void Marker(const std::string& name) override;
-  void VorIls(const std::string& name) override;
-  void Tex(const std::string& name, int level) override;
+  void Edit(SectionKind section, const std::string& name, int level) override;
 
  private:
-  EditorContext Context();
-
   SceneryOpener& opener_;
   ProgramState& state_;
+  RecordObserver* observer_;
   // The current entry's zone test, built once for all its files.
   std::optional<ZoneThresholds> thresholds_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/platform_error.h"
+
 namespace zw {
 
 std::string ToUpperAscii(std::string_view text) {
@@ -44,6 +46,14 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+std::unique_ptr<BinaryFile> Disk::OpenBinaryReadOnly(const std::string& path) {
+  throw PlatformError("cannot open " + path + " for reading only: not offered here");
+}
+
+FileIdentity Disk::Identity(const std::string& path) {
+  throw PlatformError("cannot tell the identity of " + path + ": not offered here");
 }
 
 }  // namespace zw

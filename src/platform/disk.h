@@ -41,6 +41,13 @@ class BinaryFile {
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
 };
 
+// A file's identity: two names of one file (links) have the same.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
 // What a directory's inode and timestamps say about its entries: two equal
 // versions of a directory mean that no entry was added, removed or renamed
 // between the two reads.
@@ -71,6 +78,12 @@ class Disk {
   virtual std::unique_ptr<TextFile> OpenText(const std::string& path) = 0;
   // Opens for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) = 0;
+  // Opens for positioned reading only: never for writing, never creating;
+  // a write to the file fails. Not every disk offers it (the default throws).
+  virtual std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path);
+  // The identity of the file at `path`, links followed. Not every disk
+  // offers it (the default throws).
+  virtual FileIdentity Identity(const std::string& path);
   // The version of `directory` (empty = the current directory) now, for
   // telling whether a search made after this call still holds: it does while
   // the version reads the same. nullopt when the version cannot vouch for

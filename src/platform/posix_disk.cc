@@ -220,21 +220,41 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
   return std::make_unique<PosixTextFile>(f, path);
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw SystemError("open", path + " for reading and writing", errno);
+namespace {
+
+// A regular file opened with `flags`; `what` names the open in messages.
+std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, int flags,
+                                              const std::string& what) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw SystemError("open", what, errno);
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int err = errno;
     close(fd);
-    throw SystemError("open", path + " for reading and writing", err);
+    throw SystemError("open", what, err);
   }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    throw SystemError("open", path + " for reading and writing",
-                      S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
+}
+
+}  // namespace
+
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
+  return OpenRegularBinary(path, O_RDWR, path + " for reading and writing");
+}
+
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinaryReadOnly(const std::string& path) {
+  // A write through the descriptor fails with EBADF.
+  return OpenRegularBinary(path, O_RDONLY, path + " for reading");
+}
+
+FileIdentity PosixDisk::Identity(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) throw SystemError("stat", path, errno);
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 }  // namespace zw

@@ -14,6 +14,8 @@ class PosixDisk : public Disk {
   std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
+  FileIdentity Identity(const std::string& path) override;
   std::optional<DirectoryVersion> ListingVersion(const std::string& directory) override;
 };
 

@@ -249,10 +249,12 @@ std::unique_ptr<TextFile> WinDisk::OpenText(const std::string& name) {
   return std::make_unique<WinTextFile>(h, path);
 }
 
-std::unique_ptr<BinaryFile> WinDisk::OpenBinary(const std::string& name) {
-  const std::string path = Resolve(name);
-  const std::string what = path + " for reading and writing";
-  HANDLE h = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, what);
+namespace {
+
+// A regular file opened with `access`, as a BinaryFile of its length now.
+std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, DWORD access,
+                                              const std::string& what) {
+  HANDLE h = OpenRegular(path, access, what);
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h, &size)) {
     const DWORD err = GetLastError();
@@ -260,6 +262,33 @@ std::unique_ptr<BinaryFile> WinDisk::OpenBinary(const std::string& name) {
     throw WinSystemError("open", what, err);
   }
   return std::make_unique<WinBinaryFile>(h, path, static_cast<int64_t>(size.QuadPart));
+}
+
+}  // namespace
+
+std::unique_ptr<BinaryFile> WinDisk::OpenBinary(const std::string& name) {
+  const std::string path = Resolve(name);
+  return OpenRegularBinary(path, GENERIC_READ | GENERIC_WRITE, path + " for reading and writing");
+}
+
+std::unique_ptr<BinaryFile> WinDisk::OpenBinaryReadOnly(const std::string& name) {
+  const std::string path = Resolve(name);
+  return OpenRegularBinary(path, GENERIC_READ, path + " for reading");
+}
+
+FileIdentity WinDisk::Identity(const std::string& name) {
+  const std::string path = Resolve(name);
+  // No access asked: only the file's information is read. Links are followed.
+  HANDLE h = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw WinSystemError("stat", path, GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  const DWORD err = GetLastError();
+  CloseHandle(h);
+  if (!ok) throw WinSystemError("stat", path, err);
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 }  // namespace zw

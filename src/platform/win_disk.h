@@ -27,6 +27,10 @@ class WinDisk : public Disk {
   std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  // A write through it fails with the system's "access denied".
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
+  // The volume's serial number and the file's index on it.
+  FileIdentity Identity(const std::string& path) override;
 
  private:
   // `path` with the root in front when it is relative.

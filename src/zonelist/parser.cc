@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "zonelist/object_kinds.h"
+
 namespace zw {
 
 namespace {
@@ -193,22 +195,8 @@ void ParseZoneEntry(const std::string& entry, ZoneEntry& zone, Console& console,
     const char letter = word.empty() ? '\0' : word[0];
     if (number != 0) {
       zone.range = ToSingleClamped(number);
-    } else if (word == "COM") {
-      zone.com = 1;
-    } else if (word == "NDB") {
-      zone.ndb = 1;
-    } else if (word == "VOR") {
-      zone.vor = 1;
-    } else if (word == "IMO") {
-      zone.imo = 1;
-    } else if (word == "TEX") {
-      zone.tex = 1;
-    } else if (word == "SCE") {
-      zone.sce = 1;
-    } else if (word == "ILS") {
-      zone.ils = 1;
-    } else if (word == "AIR") {
-      zone.air = 1;
+    } else if (const KindWord* kind = FindKindWord(word)) {
+      zone.*kind->flag = 1;
     } else if ((letter == 'N' || letter == 'S') &&
                LeadingNumber(Part(word, 2, 7)) > 0) {
       const bool fits = IsLatitudeLength(word.size());

@@ -20,6 +20,7 @@
 #include "platform/platform_error.h"
 #include "scenery_builder/scenery_builder.h"
 #include "support/memory_disk.h"
+#include "support/memory_scenery_file.h"
 #include "support/scratch_dir.h"
 
 namespace zw {

@@ -15,6 +15,7 @@
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
 #include "zonelist/zone_entry.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw::gridfx {
 

@@ -22,6 +22,7 @@
 #include "geo/zone.h"
 #include "platform/platform_error.h"
 #include "zonelist/zone_entry.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw::navfx {
 

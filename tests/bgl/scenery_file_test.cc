@@ -8,6 +8,7 @@
 #include "bgl/editors.h"
 #include "geo/coordinates.h"
 #include "zonelist/zone_entry.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw {
 namespace {

@@ -1,7 +1,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "geo/coordinates.h"
 #include "geo/zone.h"
 #include "platform/platform_error.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw {
 namespace {
@@ -90,27 +94,6 @@ TEST(TexCellCentre, CellsWithoutAPlaceHaveNoCentre) {
   EXPECT_TRUE(TexCellCentre(kBands, 32766, 0, 1));
   EXPECT_TRUE(TexCellCentre(kBands, -32768, -8223, 32));  // band 256
   EXPECT_FALSE(TexCellCentre(kBands, 0, -8224, 32));       // band 257
-}
-
-// A scenery file whose writes fail.
-class UnwritableFile : public SceneryFile {
- public:
-  int64_t Length() const override { return 100; }
-  bool Read(int64_t, uint8_t* out, size_t n) override {
-    std::fill(out, out + n, 0);
-    return true;
-  }
-  void Write(int64_t, const uint8_t*, size_t) override {
-    throw PlatformError("write failed");
-  }
-};
-
-TEST(TexCell, FailedWriteLeavesTheCellUncounted) {
-  UnwritableFile file;
-  float count = 0;
-  EXPECT_NO_THROW(EditTexCell(file, Rectangle(-90, -180, 90, 180), kBands, 0,
-                              0, 1, 11, count));
-  EXPECT_EQ(count, 0);
 }
 
 // ---- Section walk ----
@@ -322,6 +305,78 @@ TEST(TexEditor, RunOffsetBeforeTheFileStartFailsAlsoForARowOutsideTheZone) {
   h.Load(f);
   EXPECT_THROW(EditTexSection(h.ctx, gridfx::kFileName, 1), PlatformError);
   EXPECT_EQ(h.File(), f.bytes());
+}
+
+// An opener whose files take their bytes from `bytes` and fail every write.
+class UnwritableOpener : public SceneryOpener {
+ public:
+  explicit UnwritableOpener(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::unique_ptr<SceneryFile> Open(const std::string&) override {
+    struct File : MemorySceneryFile {
+      using MemorySceneryFile::MemorySceneryFile;
+      void Write(int64_t, const uint8_t*, size_t) override { throw PlatformError("write failed"); }
+    };
+    return std::make_unique<File>(bytes_);
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+TEST(TexEditor, CellWhoseWriteFailsEndsTheCallUncounted) {
+  Image f = TexFile(kS);
+  Entry(f, 128, 0, 0, 7);
+  Cell(f, 135, 0);
+  Cell(f, 145, 1).U8(155, 0xFF);
+  UnwritableOpener opener(f);
+  const ZoneEntry zone = kAll;
+  float count = 0;
+  EditorContext ctx{opener, zone, kBands, count};
+  EXPECT_THROW(EditTexSection(ctx, gridfx::kFileName, 1), PlatformError);
+  EXPECT_EQ(count, 0);
+}
+
+// A directory of `rows` entries, all for row 0 and all sending the walk
+// over one run of `cells` cell records inside the zone.
+Image RevisitedRun(int rows, int cells) {
+  const int64_t run = kS + 7 * rows;
+  Image f = TexFile(kS, 1, static_cast<size_t>(run + 10 * cells + 1));
+  for (int i = 0; i < rows; ++i)
+    Entry(f, kS + 7 * i, i + 1 == rows ? 0 : 1, 0, static_cast<int32_t>(run - kS));
+  for (int i = 0; i < cells; ++i) Cell(f, run + 10 * i, 0);
+  f.U8(run + 10 * cells, 0xFF);
+  return f;
+}
+
+TEST(TexEditor, DirectoryRevisitingOneRunTooOftenEndsTheCall) {
+  // A file of L bytes may step over L run records; a hundred rows over one
+  // run of a hundred cells step over ten thousand in a file of 1829 bytes.
+  Harness h;
+  h.zone = kAll;
+  const Image f = RevisitedRun(100, 100);
+  h.Load(f);
+  try {
+    EditTexSection(h.ctx, gridfx::kFileName, 1);
+    ADD_FAILURE() << "no failure";
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(), "cannot edit TEST.BGL: texture directory revisits one run too often");
+  }
+  // The first row's walk disabled the whole run before the bound was met,
+  // and later rows count the moved cells again until it stops them.
+  Image once = f;
+  for (int i = 0; i < 100; ++i) once.I16(kS + 700 + 10 * i + 1, 128);
+  EXPECT_EQ(h.File(), once.bytes());
+  EXPECT_GE(h.count, 100);
+  EXPECT_LT(h.count, 10000);
+}
+
+TEST(TexEditor, DirectoryRevisitingOneRunWithinTheBoundIsWalkedWhole) {
+  // Ten rows over a run of ten cells: 100 steps in a file of 299 bytes.
+  Harness h;
+  h.zone = kAll;
+  h.Load(RevisitedRun(10, 10));
+  EditTexSection(h.ctx, gridfx::kFileName, 1);
+  EXPECT_EQ(h.count, 100);
 }
 
 // Six grids, one per level, each a single cell at row 0, column 0.

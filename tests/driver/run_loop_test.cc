@@ -16,13 +16,8 @@ namespace {
 class RecordingEditors : public SectionEditors {
  public:
   explicit RecordingEditors(ProgramState& state) : state_(state) {}
-  void Com(const std::string& n) override { Call("COM " + n); }
-  void Scene(const std::string& n) override { Call("SCE " + n); }
-  void Ndb(const std::string& n) override { Call("NDB " + n); }
-  void Marker(const std::string& n) override { Call("IMO " + n); }
-  void VorIls(const std::string& n) override { Call("VOR/ILS " + n); }
-  void Tex(const std::string& n, int level) override {
-    Call("TEX" + std::to_string(level) + " " + n);
+  void Edit(SectionKind section, const std::string& n, int level) override {
+    Call(std::string(SectionName(section)) + (level ? std::to_string(level) : "") + " " + n);
   }
 
   std::vector<std::string> calls;

@@ -156,6 +156,41 @@ TEST(HostileE2E, HostileFileNameInTheFailureReport) {
   EXPECT_NE(err[0].find("←]0;x•←[2J.BGL"), std::string::npos) << err[0];
 }
 
+// A texture directory whose 4,000 rows all send the walk over one run of
+// 3,000 cells inside the zone (12 million steps in a file of 58 KB) ends
+// the run through the failure path at once; the NDB disabled before it in
+// the same file stays disabled.
+TEST(HostileE2E, TextureDirectoryRevisitingOneRunEndsTheRun) {
+  std::string bgl = NdbBgl(1);
+  const int rows = 4000, cells = 3000;
+  const size_t section = bgl.size();
+  const size_t run = section + 7 * rows;
+  bgl.resize(run + 10 * cells + 1, '\0');
+  for (size_t k = 0; k < 4; ++k)
+    bgl[26 + k] = static_cast<char>((static_cast<uint32_t>(section) >> (8 * k)) & 0xFF);
+  for (int i = 0; i < rows; ++i) {
+    const size_t at = section + 7 * static_cast<size_t>(i);
+    bgl[at] = i + 1 == rows ? 0 : 1;
+    bgl[at + 1] = 10;  // row 10
+    const uint32_t offset = static_cast<uint32_t>(run - section);
+    for (size_t k = 0; k < 4; ++k) bgl[at + 3 + k] = static_cast<char>((offset >> (8 * k)) & 0xFF);
+  }
+  for (int i = 0; i < cells; ++i) bgl[run + 10 * static_cast<size_t>(i)] = 4;  // column 0
+  Scratch scratch;
+  scratch.WriteFile("A.BGL", bgl);
+  scratch.WriteZoneList("WORLD.ZNL", {"A S8900 W17900 N8900 E17900 NDB TEX"});
+  const ProcessResult r = RunZonewipe(scratch, {"/E"});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "zonewipe: cannot edit A.BGL: texture directory revisits one run too often\n");
+  const std::string after = scratch.ReadFile("A.BGL");
+  ASSERT_EQ(after.size(), bgl.size());
+  int disabled = 0;
+  EXPECT_TRUE(NdbRecordsWholeOrUntouched(after.substr(0, section), bgl.substr(0, section), 1,
+                                         &disabled));
+  EXPECT_EQ(disabled, 1);
+}
+
 // A 1 MB line is one line like any other; a zone list may lack its last
 // line end; a line above the bound of 1 MiB ends the run through the
 // failure path (naming the file and the line) and keeps earlier edits.

@@ -15,8 +15,9 @@
 //   - one write per object counted in fileDeletedCount;
 //   - every walk ends within a number of reads bounded by the file's length
 //     (the bounds are worked out above CheckReadBound);
-//   - the only PlatformError is a read before the start of the file, which
-//     ends the run as the program's failure path does;
+//   - the only PlatformErrors are a read before the start of the file and a
+//     texture walk past its work bound, which end the run as the program's
+//     failure path does;
 //   - the same run through the program's disk opener (DiskSceneryOpener on
 //     an in-memory disk) leaves the same bytes and counts the same objects;
 //   - running the same entry again on the result changes no byte, unless the
@@ -42,6 +43,8 @@
 #include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "support/memory_disk.h"
+#include "support/memory_scenery_file.h"
+#include "zonelist/object_kinds.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {
@@ -118,19 +121,9 @@ ZoneEntry DecodeZone(const uint8_t* prefix) {
 // ---------------------------------------------------------------------------
 // What each editor writes when it disables a record.
 
-enum class Editor { kCom, kScene, kNdb, kMarker, kVorIls, kTex };
+using Editor = SectionKind;
 
-const char* EditorName(Editor editor) {
-  switch (editor) {
-    case Editor::kCom: return "COM";
-    case Editor::kScene: return "SCE";
-    case Editor::kNdb: return "NDB";
-    case Editor::kMarker: return "IMO";
-    case Editor::kVorIls: return "VOR/ILS";
-    case Editor::kTex: return "TEX";
-  }
-  return "?";
-}
+const char* EditorName(Editor editor) { return SectionName(editor).data(); }
 
 // A written block: its size and the ranges [from, to) within it that a
 // disable sets to zero (the position fields).
@@ -347,25 +340,12 @@ struct Call {
 
 std::vector<Call> CallsOf(const ZoneEntry& zone) {
   std::vector<Call> calls;
-  if (FlagSet(zone.com)) calls.push_back({Editor::kCom, 0});
-  if (FlagSet(zone.sce)) calls.push_back({Editor::kScene, 0});
-  if (FlagSet(zone.ndb)) calls.push_back({Editor::kNdb, 0});
-  if (FlagSet(zone.imo)) calls.push_back({Editor::kMarker, 0});
-  if (FlagSet(zone.vor) || FlagSet(zone.ils)) calls.push_back({Editor::kVorIls, 0});
-  if (FlagSet(zone.tex))
-    for (int level = 1; level <= 6; ++level) calls.push_back({Editor::kTex, level});
+  ForEachEditorCall(zone, [&](SectionKind section, int level) { calls.push_back({section, level}); });
   return calls;
 }
 
 void CallEditor(EditorContext& ctx, const Call& call, const std::string& name) {
-  switch (call.editor) {
-    case Editor::kCom: EditComSection(ctx, name); break;
-    case Editor::kScene: EditSceneSection(ctx, name); break;
-    case Editor::kNdb: EditNdbSection(ctx, name); break;
-    case Editor::kMarker: EditMarkerSection(ctx, name); break;
-    case Editor::kVorIls: EditVorIlsSection(ctx, name); break;
-    case Editor::kTex: EditTexSection(ctx, name, call.level); break;
-  }
+  EditSection(ctx, call.editor, name, call.level);
 }
 
 const LatitudeBands& Bands() {
@@ -421,7 +401,12 @@ RunResult RunEntry(const ZoneEntry& zone, std::vector<uint8_t>& bytes) {
     try {
       CallEditor(ctx, call, "FUZZ.BGL");
     } catch (const PlatformError& error) {
-      if (!recorder.readBeforeStart)
+      // A texture walk past its work bound ends the run as a failure too.
+      const bool pastBound =
+          call.editor == Editor::kTex &&
+          std::string(error.what()).find("texture directory revisits one run too often") !=
+              std::string::npos;
+      if (!recorder.readBeforeStart && !pastBound)
         Fail("%s threw without a read before the start of the file: %s",
              EditorName(call.editor), error.what());
       failed = true;

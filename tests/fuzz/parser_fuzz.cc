@@ -35,6 +35,7 @@
 #include "support/memory_output.h"
 #include "support/scripted_keyboard.h"
 #include "zonelist/parser.h"
+#include "zonelist/object_kinds.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {
@@ -158,12 +159,11 @@ Parsed Parse(const std::string& line, bool terminal) {
 
 bool SameEntry(const ZoneEntry& a, const ZoneEntry& b) {
   auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  for (const KindWord& kind : KindWords())
+    if (!same(a.*kind.flag, b.*kind.flag)) return false;
   return a.filePattern == b.filePattern && a.isRectangle == b.isRectangle &&
          same(a.lat1, b.lat1) && same(a.lon1, b.lon1) && same(a.lat2, b.lat2) &&
-         same(a.lon2, b.lon2) && same(a.range, b.range) && same(a.com, b.com) &&
-         same(a.ndb, b.ndb) && same(a.vor, b.vor) && same(a.imo, b.imo) &&
-         same(a.tex, b.tex) && same(a.sce, b.sce) && same(a.ils, b.ils) &&
-         same(a.air, b.air);
+         same(a.lon2, b.lon2) && same(a.range, b.range);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "platform/platform_error.h"
 
@@ -61,6 +63,48 @@ TEST_F(PosixDiskTest, OpensRefuseWhatIsNotARegularFile) {
               "cannot open " + path + " for reading and writing: " + c.reason);
   }
   EXPECT_TRUE(disk.Search(dir, "*").empty());
+}
+
+// The read-only open reads as the other does, fails every write and leaves
+// the file's bytes and modification time alone; it creates nothing.
+TEST_F(PosixDiskTest, ReadOnlyOpenReadsAndNeverWrites) {
+  Write("A.BGL", "abcdef");
+  struct stat before;
+  ASSERT_EQ(stat(Path("A.BGL").c_str(), &before), 0);
+  std::unique_ptr<BinaryFile> file = disk.OpenBinaryReadOnly(Path("A.BGL"));
+  EXPECT_EQ(file->Length(), 6);
+  uint8_t bytes[8];
+  EXPECT_EQ(file->ReadAt(2, bytes, 8), 4u);
+  EXPECT_EQ(std::string(bytes, bytes + 4), "cdef");
+  const uint8_t x = 'x';
+  EXPECT_EQ(FailureOf([&] { file->WriteAt(0, &x, 1); }),
+            "cannot write " + Path("A.BGL") + ": Bad file descriptor");
+  file.reset();
+  struct stat after;
+  ASSERT_EQ(stat(Path("A.BGL").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  std::ifstream in(Path("A.BGL"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abcdef");
+
+  EXPECT_EQ(FailureOf([&] { disk.OpenBinaryReadOnly(Path("NEW.BGL")); }),
+            "cannot open " + Path("NEW.BGL") + " for reading: No such file or directory");
+  EXPECT_FALSE(fs::exists(Path("NEW.BGL")));
+}
+
+// Two names of one file share its identity, through hard and symbolic
+// links; a copy has its own.
+TEST_F(PosixDiskTest, IdentityFollowsLinks) {
+  Write("A.BGL", "abc");
+  Write("COPY.BGL", "abc");
+  fs::create_hard_link(Path("A.BGL"), Path("HARD.BGL"));
+  fs::create_symlink(Path("A.BGL"), Path("SOFT.BGL"));
+  const FileIdentity a = disk.Identity(Path("A.BGL"));
+  EXPECT_EQ(disk.Identity(Path("HARD.BGL")), a);
+  EXPECT_EQ(disk.Identity(Path("SOFT.BGL")), a);
+  EXPECT_NE(disk.Identity(Path("COPY.BGL")), a);
+  EXPECT_EQ(FailureOf([&] { disk.Identity(Path("GONE.BGL")); }),
+            "cannot stat " + Path("GONE.BGL") + ": No such file or directory");
 }
 
 TEST_F(PosixDiskTest, VanishedFileNamesTheFileAndTheReason) {

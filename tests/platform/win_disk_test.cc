@@ -138,6 +138,27 @@ TEST_F(WinDiskTest, PositionedWritesAtSixtyFourBitOffsets) {
   EXPECT_EQ(std::string(out, out + 3), std::string("\0\1\0", 3));
 }
 
+// A read-only open reads and refuses writes; two names of one file (a
+// hard link, another spelling) have one identity, two files two.
+TEST_F(WinDiskTest, ReadOnlyOpenAndIdentity) {
+  Write("A.BGL", "abc");
+  Write("B.BGL", "abc");
+  auto file = disk.OpenBinaryReadOnly("A.BGL");
+  uint8_t out[3];
+  EXPECT_EQ(file->ReadAt(0, out, 3), 3u);
+  EXPECT_EQ(file->Length(), 3);
+  const uint8_t zero = 0;
+  EXPECT_EQ(FailureOf([&] { file->WriteAt(0, &zero, 1); }).rfind("cannot write A.BGL: ", 0), 0u);
+  EXPECT_EQ(Read("A.BGL"), "abc");
+  fs::create_hard_link("A.BGL", "LINK.BGL");
+  EXPECT_EQ(disk.Identity("A.BGL"), disk.Identity("LINK.BGL"));
+  EXPECT_EQ(disk.Identity("A.BGL"), disk.Identity("a.bgl"));
+  EXPECT_EQ(disk.Identity("A.BGL"), disk.Identity(disk.CurrentDirectory() + "\\A.BGL"));
+  EXPECT_NE(disk.Identity("A.BGL"), disk.Identity("B.BGL"));
+  EXPECT_EQ(FailureOf([&] { disk.Identity("MISSING.BGL"); }).rfind("cannot stat MISSING.BGL: ", 0),
+            0u);
+}
+
 // A disk rooted in a folder works inside it, whatever the current folder.
 TEST_F(WinDiskTest, RootedDiskWorksInsideItsFolder) {
   fs::create_directory("Inner");

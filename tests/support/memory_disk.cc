@@ -1,6 +1,7 @@
 #include "support/memory_disk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/platform_error.h"
@@ -70,7 +71,9 @@ class MemoryTextFile : public TextFile {
 
 class MemoryBinaryFile : public BinaryFile {
  public:
-  explicit MemoryBinaryFile(std::string& bytes) : bytes_(bytes) {}
+  // `readOnlyPath` is set for a file opened read-only: its writes fail.
+  explicit MemoryBinaryFile(std::string& bytes, std::string readOnlyPath = "")
+      : bytes_(bytes), readOnlyPath_(std::move(readOnlyPath)) {}
   int64_t Length() override { return static_cast<int64_t>(bytes_.size()); }
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     std::memset(out, 0, n);
@@ -80,6 +83,7 @@ class MemoryBinaryFile : public BinaryFile {
     return take;
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    if (!readOnlyPath_.empty()) throw SystemError("write", readOnlyPath_, EBADF);
     if (offset >= Length()) return;
     size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
     std::memcpy(bytes_.data() + offset, data, take);
@@ -87,6 +91,7 @@ class MemoryBinaryFile : public BinaryFile {
 
  private:
   std::string& bytes_;
+  std::string readOnlyPath_;
 };
 
 }  // namespace
@@ -106,6 +111,22 @@ std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
                         " for reading and writing: No such file or directory");
   ++opens;
   return std::make_unique<MemoryBinaryFile>(it->second);
+}
+
+std::unique_ptr<BinaryFile> MemoryDisk::OpenBinaryReadOnly(const std::string& path) {
+  auto it = files.find(Relative(path));
+  if (it == files.end())
+    throw PlatformError("cannot open " + path + " for reading: No such file or directory");
+  ++opens;
+  return std::make_unique<MemoryBinaryFile>(it->second, path);
+}
+
+FileIdentity MemoryDisk::Identity(const std::string& path) {
+  const std::string name = Relative(path);
+  if (files.find(name) == files.end())
+    throw PlatformError("cannot stat " + path + ": No such file or directory");
+  const auto [it, added] = inodes_.emplace(name, inodes_.size() + 1);
+  return FileIdentity{0, it->second};
 }
 
 }  // namespace zw

@@ -24,6 +24,10 @@ class MemoryDisk : public Disk {
   std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
+  // Each name is a file of its own: the first identity asked for a name is
+  // kept for it.
+  FileIdentity Identity(const std::string& path) override;
 
   // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
   std::map<std::string, std::string> files;
@@ -32,6 +36,7 @@ class MemoryDisk : public Disk {
 
  private:
   std::string Relative(const std::string& path) const;
+  std::map<std::string, uint64_t> inodes_;
 };
 
 }  // namespace zw

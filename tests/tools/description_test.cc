@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
 

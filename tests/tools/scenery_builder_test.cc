@@ -8,10 +8,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
 #include "bgl/editors.h"
 #include "geo/coordinates.h"
 #include "zonelist/zone_entry.h"
+#include "support/memory_scenery_file.h"
 
 namespace zw {
 namespace {

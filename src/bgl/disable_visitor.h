@@ -1,0 +1,151 @@
+// The visitor that disables and counts: a record of the wanted kinds whose
+// position lies inside the zone has its position fields set to zero (a grid
+// cell its column set to the one at 180 degrees) and adds 1 to the count.
+// Observed, it also tells the observer of every record the walk meets,
+// after the decision; the unobserved instantiation has no cost for it.
+#ifndef ZONEWIPE_BGL_DISABLE_VISITOR_H_
+#define ZONEWIPE_BGL_DISABLE_VISITOR_H_
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "bgl/editors.h"
+#include "bgl/bgl_header.h"
+#include "bgl/record_layouts.h"
+#include "bgl/record_observer.h"
+#include "bgl/record_report.h"
+#include "bgl/scenery_file.h"
+#include "bgl/tex_cell.h"
+#include "geo/coordinates.h"
+#include "geo/zone.h"
+
+namespace zw {
+
+// A set of object kinds, one bit each.
+inline constexpr uint8_t KindBit(ObjectKind kind) {
+  return static_cast<uint8_t>(1u << static_cast<unsigned>(kind));
+}
+inline constexpr uint8_t kAllKinds = 0x7F;
+
+template <bool kObserved>
+class DisableVisitor {
+ public:
+  // `wanted`: the kinds it may disable; `level`: the texture grid's, 1 to 6.
+  DisableVisitor(const EditorContext& ctx, SceneryFile& file, const ZoneThresholds& zone,
+                 uint8_t wanted, int level = 1)
+      : file_(file),
+        zone_(zone),
+        entry_(ctx.zone),
+        bands_(ctx.bands),
+        count_(ctx.fileDeletedCount),
+        observer_(ctx.observer),
+        wanted_(wanted),
+        level_(level),
+        s_(levelScale(level)),
+        length_(file.Length()) {}
+
+  template <class L>
+  void Met(int64_t offset, const uint8_t* r) {
+    const bool inside = Wanted(L::kObject) &&
+                        zone_.Contains(L::LatitudeValue(r), L::LongitudeValue(r));
+    if constexpr (kObserved) {
+      RecordMet met = DescribeRecord<L>(offset, r);
+      if (inside) {
+        static constexpr uint8_t kZeros[4] = {};
+        for (const RecordField f : L::kDisabled)
+          AddFieldChange(met, offset, f, r + f.at, kZeros, length_);
+        Disable<L>(offset, r);
+      }
+      met.disabled = inside;
+      observer_->Met(met);
+    } else if (inside) {
+      Disable<L>(offset, r);
+    }
+  }
+
+  template <class A, class B>
+  void MetOneOf(int64_t offset, const uint8_t* r, bool b) {
+    static_assert(A::kLatitude.at == B::kLatitude.at && A::kLongitude.at == B::kLongitude.at);
+    if constexpr (kObserved) {
+      b ? Met<B>(offset, r) : Met<A>(offset, r);
+    } else {
+      const ObjectKind kind = b ? B::kObject : A::kObject;
+      if (Wanted(kind) && zone_.Contains(A::LatitudeValue(r), A::LongitudeValue(r)))
+        b ? Disable<B>(offset, r) : Disable<A>(offset, r);
+    }
+  }
+
+  bool WalkRow(int16_t row) {
+    // All cells of a row share their latitude: a row that lies outside the
+    // zone at every longitude (or has no place) has no cell to test.
+    const std::optional<double> latitude = TexRowLatitude(bands_, row, s_);
+    return latitude && zone_.LatitudeMayHold(*latitude);
+  }
+
+  void Cell(int64_t offset, const uint8_t* r, int16_t row) {
+    const std::optional<TexCellPosition> centre =
+        TexCellCentre(bands_, Int16At(r + TexCellRecord::kColumn.at), row, s_);
+    const bool inside = centre && ZoneContains(entry_, centre->latitude, centre->longitude);
+    [[maybe_unused]] RecordMet met;
+    if constexpr (kObserved) met = DescribeCell(bands_, level_, offset, r, row);
+    if (inside) {
+      // The column at 180 degrees of longitude. A cell whose write fails
+      // is not counted: the failure ends the run.
+      const uint16_t far = static_cast<uint16_t>(128 * s_);
+      const uint8_t bytes[2] = {static_cast<uint8_t>(far & 0xFF), static_cast<uint8_t>(far >> 8)};
+      if constexpr (kObserved)
+        AddFieldChange(met, offset, TexCellRecord::kColumn, r + TexCellRecord::kColumn.at, bytes,
+                       length_);
+      file_.Write(offset + TexCellRecord::kColumn.at, bytes, sizeof bytes);
+      count_ += 1;
+    }
+    if constexpr (kObserved) {
+      met.disabled = inside;
+      observer_->Met(met);
+    }
+  }
+
+ private:
+  bool Wanted(ObjectKind kind) const { return (wanted_ >> static_cast<unsigned>(kind)) & 1; }
+
+  // Writes back the record's block with its position fields set to zero,
+  // and counts it.
+  template <class L>
+  void Disable(int64_t offset, const uint8_t* r) {
+    uint8_t block[L::kBlockSize];
+    std::memcpy(block, r + 1, L::kBlockSize);
+    for (const RecordField f : L::kDisabled) std::memset(block + f.at - 1, 0, f.size);
+    count_ += 1;
+    file_.Write(offset + 1, block, L::kBlockSize);
+  }
+
+  SceneryFile& file_;
+  const ZoneThresholds& zone_;
+  const ZoneEntry& entry_;
+  const LatitudeBands& bands_;
+  float& count_;
+  RecordObserver* observer_;
+  uint8_t wanted_;
+  int level_;
+  int s_;
+  int64_t length_;
+};
+
+// Runs `walk` (called with the visitor) with the disable visitor of an
+// editor call on `file`: observed when the context has an observer.
+template <class Walk>
+auto EditWith(const EditorContext& ctx, SceneryFile& file, uint8_t wanted, int level,
+              Walk&& walk) {
+  const CallThresholds thresholds(ctx);
+  if (ctx.observer) {
+    DisableVisitor<true> visitor(ctx, file, thresholds.get(), wanted, level);
+    return walk(visitor);
+  }
+  DisableVisitor<false> visitor(ctx, file, thresholds.get(), wanted, level);
+  return walk(visitor);
+}
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_BGL_DISABLE_VISITOR_H_

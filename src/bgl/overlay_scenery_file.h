@@ -1,0 +1,65 @@
+// Scenery files that read their bytes from a Disk and keep every write in
+// memory: a dry run through the editors that changes no file.
+#ifndef ZONEWIPE_BGL_OVERLAY_SCENERY_FILE_H_
+#define ZONEWIPE_BGL_OVERLAY_SCENERY_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bgl/scenery_file.h"
+#include "platform/disk.h"
+
+namespace zw {
+
+// The bytes that writes changed in one file, against the file's own bytes:
+// a byte written back with the file's value is not held.
+class ChangedBytes {
+ public:
+  // Puts the held bytes of [offset, offset + n) into `out`.
+  void Apply(int64_t offset, uint8_t* out, size_t n) const;
+  // Takes the bytes written at offset; `base` holds the file's own bytes
+  // there.
+  void Write(int64_t offset, const uint8_t* data, const uint8_t* base, size_t n);
+  // How many bytes it holds.
+  size_t size() const { return size_; }
+
+ private:
+  static constexpr int kChunkBits = 4;
+  static constexpr int64_t kChunk = int64_t{1} << kChunkBits;
+  struct Chunk {
+    uint8_t bytes[kChunk] = {};
+    uint16_t held = 0;  // bit i: bytes[i] is held
+  };
+  std::map<int64_t, Chunk> chunks_;  // by offset >> kChunkBits
+  size_t size_ = 0;
+};
+
+// Scenery files on a Disk, below `scenery_dir`, opened read-only (never for
+// writing, never created); each file's writes go to its ChangedBytes, kept
+// by the file's identity (device and inode) for every later open of it, by
+// any of its names. Nothing is ever written to the disk. The files read
+// through windows as DiskSceneryOpener's do.
+class OverlaySceneryOpener : public DiskSceneryOpener {
+ public:
+  OverlaySceneryOpener(Disk& disk, std::string scenery_dir);
+  ~OverlaySceneryOpener() override;
+
+  // The bytes changed in the file at `path` (as the disk names it, with the
+  // scenery folder); null when nothing was written to it.
+  const ChangedBytes* Changes(const std::string& path) const;
+  // The bytes held for all files.
+  size_t HeldBytes() const;
+
+ protected:
+  std::unique_ptr<BinaryFile> OpenFile(const std::string& path) override;
+
+ private:
+  std::map<FileIdentity, ChangedBytes> overlays_;
+};
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_BGL_OVERLAY_SCENERY_FILE_H_

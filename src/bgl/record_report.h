@@ -1,0 +1,65 @@
+// What an observer is told of a record a walk met: its kind, place and
+// position, and the fields a disable changed.
+#ifndef ZONEWIPE_BGL_RECORD_REPORT_H_
+#define ZONEWIPE_BGL_RECORD_REPORT_H_
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "bgl/bgl_header.h"
+#include "bgl/record_layouts.h"
+#include "bgl/record_observer.h"
+#include "bgl/tex_cell.h"
+#include "geo/coordinates.h"
+
+namespace zw {
+
+// A record of layout L at `offset`, from its bytes as read, not disabled.
+template <class L>
+RecordMet DescribeRecord(int64_t offset, const uint8_t* r) {
+  RecordMet met{};
+  met.kind = L::kObject;
+  met.recordKind = r[0];
+  met.offset = offset;
+  met.latitude = LatitudeToDegrees(L::LatitudeValue(r));
+  met.longitude = LongitudeToDegrees(L::LongitudeValue(r));
+  return met;
+}
+
+// A texture cell at `offset` of a row of the grid of `level`; a cell
+// without a place (TexCellCentre is empty) lies at NaN, NaN.
+inline RecordMet DescribeCell(const LatitudeBands& bands, int level, int64_t offset,
+                              const uint8_t* r, int16_t row) {
+  RecordMet met{};
+  met.kind = ObjectKind::kTexture;
+  met.recordKind = r[0];
+  met.level = level;
+  met.offset = offset;
+  const std::optional<TexCellPosition> centre =
+      TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, levelScale(level));
+  met.latitude = centre ? centre->latitude : std::nan("");
+  met.longitude = centre ? centre->longitude : std::nan("");
+  return met;
+}
+
+// Adds to `met` the field of the record at `offset` (bytes `before` as
+// read, `after` as written), as far as it lies inside a file of `length`
+// bytes.
+inline void AddFieldChange(RecordMet& met, int64_t offset, RecordField field,
+                           const uint8_t* before, const uint8_t* after, int64_t length) {
+  const int64_t at = offset + field.at;
+  const int64_t inside = std::min<int64_t>(field.size, length - at);
+  if (inside <= 0 || met.fieldCount >= static_cast<int>(std::size(met.fields))) return;
+  FieldChange& change = met.fields[met.fieldCount++];
+  change.offset = at;
+  change.size = static_cast<uint8_t>(inside);
+  std::memcpy(change.before, before, static_cast<size_t>(inside));
+  std::memcpy(change.after, after, static_cast<size_t>(inside));
+}
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_BGL_RECORD_REPORT_H_

@@ -1,0 +1,67 @@
+// The kinds of object an entry can name, in one table: each kind's word in
+// a zone list, its flag in the entry, its place in the entry's summary, the
+// section whose editor disables it (and that section's place in the call
+// order) and its name in reports.
+#ifndef ZONEWIPE_ZONELIST_OBJECT_KINDS_H_
+#define ZONEWIPE_ZONELIST_OBJECT_KINDS_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "zonelist/zone_entry.h"
+
+namespace zw {
+
+// The kinds of object the walks meet.
+enum class ObjectKind : uint8_t { kVor, kIls, kNdb, kMarker, kCom, kScenery, kTexture };
+inline constexpr int kObjectKinds = 7;
+
+// The sections the editors walk, in the order they are called for a file.
+enum class SectionKind : uint8_t { kCom, kScene, kNdb, kMarker, kVorIls, kTex };
+inline constexpr int kSections = 6;
+
+struct KindWord {
+  std::string_view word;           // in a zone list, and in the summary
+  float ZoneEntry::*flag;
+  int summaryPlace;                // 0 is shown first
+  std::optional<ObjectKind> kind;  // none for a word that calls no editor
+  SectionKind section;                 // the editor's, when there is a kind
+  std::string_view reportName;     // the kind's name in reports
+};
+
+// Every word, the kinds in ObjectKind order, then AIR (shown, no editor).
+std::span<const KindWord> KindWords();
+
+// The word's row; null for a word that names no kind.
+const KindWord* FindKindWord(std::string_view word);
+
+// The row of an object kind.
+const KindWord& KindWordOf(ObjectKind kind);
+
+// The section's name: its word, "VOR/ILS" for the section of both.
+std::string_view SectionName(SectionKind section);
+
+// Calls `call(section, level)` for every editor call the entry's flags ask
+// for, in the call order: a section once when any of its kinds is named
+// (level 0), the texture grids once per level, 1 to 6.
+template <class Call>
+void ForEachEditorCall(const ZoneEntry& zone, Call&& call) {
+  bool wanted[kSections] = {};
+  for (const KindWord& row : KindWords())
+    if (row.kind && FlagSet(zone.*row.flag)) wanted[static_cast<int>(row.section)] = true;
+  for (int i = 0; i < kSections; ++i) {
+    if (!wanted[i]) continue;
+    const SectionKind section = static_cast<SectionKind>(i);
+    if (section == SectionKind::kTex) {
+      for (int level = 1; level <= 6; ++level) call(section, level);
+    } else {
+      call(section, 0);
+    }
+  }
+}
+
+}  // namespace zw
+
+#endif  // ZONEWIPE_ZONELIST_OBJECT_KINDS_H_

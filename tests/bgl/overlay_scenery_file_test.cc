@@ -1,0 +1,154 @@
+// Scenery files whose writes stay in memory: the dry run of the editors
+// leaves every file as it was and reads back what the real run writes.
+#include "bgl/overlay_scenery_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bgl/editors.h"
+#include "geo/coordinates.h"
+#include "platform/platform_error.h"
+#include "scenery_builder/scenery_builder.h"
+#include "support/memory_disk.h"
+#include "zonelist/object_kinds.h"
+
+namespace zw {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const LatitudeBands kBands = BuildLatitudeBandTable();
+
+// A MemoryDisk that refuses to open a file for writing, and on which some
+// names are links to others (same identity; the test keeps their bytes
+// alike).
+class ReadOnlyDisk : public MemoryDisk {
+ public:
+  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override {
+    throw PlatformError("opened for writing: " + path);
+  }
+  FileIdentity Identity(const std::string& path) override {
+    const auto it = links.find(path);
+    return MemoryDisk::Identity(it == links.end() ? path : it->second);
+  }
+  std::map<std::string, std::string> links;  // name -> the name it links to
+};
+
+std::string Scenery() {
+  SceneryBuilder b;
+  for (const RawPosition at : {PositionAt(47, 8), PositionAt(30, 30)}) {
+    b.AddVor(at);
+    b.AddIls(at, PositionAt(1, 1));
+    b.AddNdb(at);
+    b.AddMarker(MarkerKind::kOuter, at);
+    b.AddCom(at);
+    b.AddObject(5, at);
+    const TexCellIndex cell = NearestTexCell(kBands, 2, 47, 8);
+    b.AddTexCell(2, cell.row, cell.column);
+  }
+  const Bytes bytes = b.Build();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+ZoneEntry AllKindsAround47N8E() {
+  ZoneEntry zone;
+  zone.filePattern = "A";
+  for (const KindWord& kind : KindWords()) zone.*kind.flag = 1;
+  zone.lat1 = 47;
+  zone.lon1 = 8;
+  zone.range = 20;
+  return zone;
+}
+
+// Runs every editor of the entry on `name` through `opener`; the count.
+float EditAll(SceneryOpener& opener, const std::string& name, const ZoneEntry& zone) {
+  float count = 0;
+  EditorContext ctx{opener, zone, kBands, count};
+  ForEachEditorCall(zone, [&](SectionKind section, int level) {
+    EditSection(ctx, section, name, level);
+  });
+  return count;
+}
+
+std::string ReadAll(SceneryOpener& opener, const std::string& name) {
+  std::unique_ptr<SceneryFile> file = opener.Open(name);
+  std::string bytes(static_cast<size_t>(file->Length()), '\0');
+  file->Read(0, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+  return bytes;
+}
+
+TEST(OverlaySceneryOpener, DryRunReadsBackTheRealRunAndWritesNothing) {
+  const ZoneEntry zone = AllKindsAround47N8E();
+  MemoryDisk real;
+  real.files["scenery/A.BGL"] = Scenery();
+  DiskSceneryOpener realOpener(real, "scenery/");
+  const float realCount = EditAll(realOpener, "A.BGL", zone);
+  ASSERT_GT(realCount, 0);
+
+  ReadOnlyDisk disk;
+  disk.files["scenery/A.BGL"] = Scenery();
+  OverlaySceneryOpener opener(disk, "scenery/");
+  EXPECT_EQ(EditAll(opener, "A.BGL", zone), realCount);
+  EXPECT_EQ(disk.files["scenery/A.BGL"], Scenery());
+  EXPECT_EQ(ReadAll(opener, "A.BGL"), real.files["scenery/A.BGL"]);
+
+  // Only the bytes that differ are held.
+  size_t changed = 0;
+  const std::string before = Scenery();
+  for (size_t i = 0; i < before.size(); ++i) changed += before[i] != real.files["scenery/A.BGL"][i];
+  EXPECT_EQ(opener.HeldBytes(), changed);
+  ASSERT_NE(opener.Changes("scenery/A.BGL"), nullptr);
+  EXPECT_EQ(opener.Changes("scenery/A.BGL")->size(), changed);
+}
+
+TEST(OverlaySceneryOpener, TwoNamesOfOneFileShareTheirChangesACopyDoesNot) {
+  const ZoneEntry zone = AllKindsAround47N8E();
+  ReadOnlyDisk disk;
+  disk.files = {{"A.BGL", Scenery()}, {"LINK.BGL", Scenery()}, {"COPY.BGL", Scenery()}};
+  disk.links["LINK.BGL"] = "A.BGL";
+  OverlaySceneryOpener opener(disk, "");
+  const float first = EditAll(opener, "A.BGL", zone);
+  const std::string edited = ReadAll(opener, "A.BGL");
+  EXPECT_NE(edited, Scenery());
+  EXPECT_EQ(ReadAll(opener, "LINK.BGL"), edited);
+  EXPECT_EQ(ReadAll(opener, "COPY.BGL"), Scenery());
+  EXPECT_EQ(opener.Changes("COPY.BGL"), nullptr);
+
+  // The link's walk meets the records the first one disabled at 0/0,
+  // outside this zone: it disables nothing more.
+  EXPECT_EQ(EditAll(opener, "LINK.BGL", zone), 0);
+  EXPECT_EQ(EditAll(opener, "COPY.BGL", zone), first);
+}
+
+TEST(OverlaySceneryOpener, MissingFileFailsAsAnOpen) {
+  ReadOnlyDisk disk;
+  OverlaySceneryOpener opener(disk, "");
+  EXPECT_THROW(opener.Open("GONE.BGL"), PlatformError);
+}
+
+TEST(ChangedBytes, HoldsOnlyWhatDiffersFromTheFile) {
+  const uint8_t base[6] = {1, 2, 3, 4, 5, 6};
+  ChangedBytes changes;
+  changes.Write(100, base, base, 6);  // written back as it is
+  EXPECT_EQ(changes.size(), 0u);
+
+  const uint8_t moved[6] = {1, 0, 0, 4, 0, 6};
+  changes.Write(100, moved, base, 6);
+  EXPECT_EQ(changes.size(), 3u);
+  uint8_t out[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+  changes.Apply(99, out, 8);  // one byte before, one after
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 8), (std::vector<uint8_t>{9, 9, 0, 0, 9, 0, 9, 9}));
+
+  // A byte set back to the file's value is no longer held.
+  const uint8_t back[2] = {3, 4};
+  changes.Write(102, back, base + 2, 2);
+  EXPECT_EQ(changes.size(), 2u);
+  uint8_t part[2] = {7, 7};
+  changes.Apply(102, part, 2);
+  EXPECT_EQ(part[0], 7);
+}
+
+}  // namespace
+}  // namespace zw
