@@ -2,6 +2,7 @@
 // a pipe or file that gets the text with CR LF line ends.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/console_stream.h"
@@ -123,7 +124,14 @@ class WinConsoleOutput::Screen : public ConsoleSink {
   std::u16string pending_;
 };
 
-WinConsoleOutput::WinConsoleOutput() {
+bool ColourWanted() {
+  DWORD mode;
+  const char* no_color = std::getenv("NO_COLOR");
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+         (no_color == nullptr || no_color[0] == '\0');
+}
+
+WinConsoleOutput::WinConsoleOutput(bool colours) : colours_(colours) {
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode;
   is_console_ = GetConsoleMode(handle, &mode) != 0;

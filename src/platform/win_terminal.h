@@ -24,9 +24,12 @@ namespace zw {
 // There is one per program: Ctrl+C writes out what it holds buffered.
 class WinConsoleOutput : public ConsoleOutput, private StopFlush {
  public:
-  WinConsoleOutput();
+  WinConsoleOutput() : WinConsoleOutput(true) {}
+  // Without `colours` a console gets the text alone (still as UTF-16), as a
+  // pipe does.
+  explicit WinConsoleOutput(bool colours);
   ~WinConsoleOutput() override;
-  bool IsTerminal() const override { return is_console_; }
+  bool IsTerminal() const override { return is_console_ && colours_; }
   void Write(std::string_view bytes) override;
   void Flush() override;
 
@@ -35,6 +38,7 @@ class WinConsoleOutput : public ConsoleOutput, private StopFlush {
   void FlushAtStop() override;  // the guard is held
   void WriteOut();
   bool is_console_;
+  bool colours_;
   std::string buffer_;
   std::unique_ptr<Screen> screen_;  // null when not a console
 };
@@ -64,6 +68,9 @@ class WinKeyboard : public Keyboard {
 void SetUpTerminal();
 // Restores the saved modes, colours and cursor. Safe to call more than once.
 void RestoreTerminal();
+
+// Whether standard output is a console and NO_COLOR is unset or empty.
+bool ColourWanted();
 
 // The command-line tail: the arguments as Windows splits them, in UTF-8,
 // joined with single spaces.
