@@ -66,7 +66,8 @@ TEST(WindowsConsoleE2E, BannerAndWarningInTheirColours) {
 }
 
 // c runs an entry, s skips one, Esc ends the run; only the first entry's
-// records are disabled. The summary's degree signs come through the
+// records are disabled. The summary's degree signs, a heading's letters
+// beyond ASCII and its control byte's code page 437 glyph come through the
 // console as they are.
 TEST(WindowsConsoleE2E, EntryPromptAnsweredWithCSAndEsc) {
   ZW_REQUIRE_TMUX();
@@ -74,13 +75,14 @@ TEST(WindowsConsoleE2E, EntryPromptAnsweredWithCSAndEsc) {
   const std::string a = NdbBgl(3), b = NdbBgl(3);
   scratch.WriteFile("A.BGL", a);
   scratch.WriteFile("B.BGL", b);
-  scratch.WriteZoneList("AREA.ZNL",
-                        {"A N47 E008 10 NDB", "B N47 E008 10 NDB", "B N47 E008 10 NDB"});
+  scratch.WriteZoneList("AREA.ZNL", {"!\x01 Z\xC3\xBCrich \xE2\x96\x91", "A N47 E008 10 NDB",
+                                     "B N47 E008 10 NDB", "B N47 E008 10 NDB"});
   TmuxSession tmux(scratch, {});
   ASSERT_TRUE(tmux.WaitForText(kStartPrompt)) << tmux.Capture(false, true);
   tmux.SendKeys({"C"});
   ASSERT_TRUE(tmux.WaitForText(kEntryPrompt, 1)) << tmux.Capture(false, true);
   const Screen summary = ConsoleScreen(tmux);
+  EXPECT_TRUE(summary.Find("!\u263A Z\u00FCrich \u2591").has_value()) << tmux.Capture(false, true);
   EXPECT_TRUE(summary.HasTextIn("File(s): A 47°00'00\"N - 008°00'00\"E range  10 ", kWhite,
                                 kBlack));
   EXPECT_TRUE(summary.HasTextIn("Objects: NDB ", kLightCyan, kBlack));
