@@ -40,6 +40,7 @@ class DisableVisitor {
         bands_(ctx.bands),
         count_(ctx.fileDeletedCount),
         observer_(ctx.observer),
+        area_(ctx.observedArea),
         wanted_(wanted),
         level_(level),
         s_(levelScale(level)),
@@ -50,15 +51,10 @@ class DisableVisitor {
     const bool inside = Wanted(L::kObject) &&
                         zone_.Contains(L::LatitudeValue(r), L::LongitudeValue(r));
     if constexpr (kObserved) {
-      RecordMet met = DescribeRecord<L>(offset, r);
-      if (inside) {
-        static constexpr uint8_t kZeros[4] = {};
-        for (const RecordField f : L::kDisabled)
-          AddFieldChange(met, offset, f, r + f.at, kZeros, length_);
-        Disable<L>(offset, r);
-      }
-      met.disabled = inside;
-      observer_->Met(met);
+      // Kept small, so that the walks take it in line as they take the
+      // unobserved one: the report is a call of its own.
+      if (inside || !area_ || area_->Contains(L::LatitudeValue(r), L::LongitudeValue(r)))
+        Report<L>(offset, r, inside);
     } else if (inside) {
       Disable<L>(offset, r);
     }
@@ -109,6 +105,20 @@ class DisableVisitor {
  private:
   bool Wanted(ObjectKind kind) const { return (wanted_ >> static_cast<unsigned>(kind)) & 1; }
 
+  // Tells the observer of the record, disabling it first when inside.
+  template <class L>
+  [[gnu::noinline]] void Report(int64_t offset, const uint8_t* r, bool inside) {
+    RecordMet met = DescribeRecord<L>(offset, r);
+    if (inside) {
+      static constexpr uint8_t kZeros[4] = {};
+      for (const RecordField f : L::kDisabled)
+        AddFieldChange(met, offset, f, r + f.at, kZeros, length_);
+      Disable<L>(offset, r);
+    }
+    met.disabled = inside;
+    observer_->Met(met);
+  }
+
   // Writes back the record's block with its position fields set to zero,
   // and counts it.
   template <class L>
@@ -126,6 +136,7 @@ class DisableVisitor {
   const LatitudeBands& bands_;
   float& count_;
   RecordObserver* observer_;
+  const ZoneThresholds* area_;
   uint8_t wanted_;
   int level_;
   int s_;

@@ -28,6 +28,11 @@ struct EditorContext {
   const ZoneThresholds* thresholds = nullptr;
   // Told of every record the walks meet, after the decision; none by default.
   RecordObserver* observer = nullptr;
+  // When set, the observer is told only of the records this zone test holds
+  // and of the cells and disabled records; the others are not even
+  // described, which spares an observer that wants only the records near
+  // the zone the cost of hearing of every record of a large file.
+  const ZoneThresholds* observedArea = nullptr;
 };
 
 // The zone test of an editor call: the context's, or one built for it.

@@ -4,9 +4,9 @@
 
 namespace zw {
 
-std::string FailureReport(std::string_view reason) {
-  std::string report = "zonewipe: ";
-  for (const std::string& glyph : ForeignGlyphs(reason, IsValidUtf8(reason))) report += glyph;
+std::string FailureReport(std::string_view reason, std::string_view program) {
+  std::string report = std::string(program) + ": ";
+  report += ForeignText(reason, IsValidUtf8(reason));
   report += '\n';
   return report;
 }

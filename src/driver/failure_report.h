@@ -10,7 +10,8 @@ namespace zw {
 // "zonewipe: " and the reason, then a line end. The reason names files, and
 // file names come from strangers: it is shown the way the console shows
 // foreign text, so no control byte of it reaches the terminal.
-std::string FailureReport(std::string_view reason);
+// `program` names the program that failed.
+std::string FailureReport(std::string_view reason, std::string_view program = "zonewipe");
 
 }  // namespace zw
 

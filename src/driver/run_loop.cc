@@ -14,6 +14,14 @@ namespace {
 
 enum class Flow { kGoOn, kAbort };
 
+// What one run works with.
+struct Run {
+  PlatformSet& platform;
+  ProgramState& state;
+  SectionEditors& editors;
+  RunObserver& observer;
+};
+
 void PrintHeading(Console& console, const std::string& heading, bool line_is_utf8) {
   console.SetForeground(kWhite);
   console.EndLine();
@@ -34,14 +42,16 @@ void PrintFileCount(Console& console, float count) {
   }
 }
 
-void RunEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editors) {
+void RunEntry(Run& run) {
+  PlatformSet& platform = run.platform;
+  ProgramState& state = run.state;
   Console& console = platform.console;
   state.entryDeletedCount = 0;
   console.PrintLine("processing...");
   console.EndLine();
   const std::vector<std::string> names =
       platform.disk.Search(state.sceneryDir, state.zoneEntry.filePattern + ".BGL");
-  editors.BeginEntry(state.zoneEntry);
+  run.editors.BeginEntry(state.zoneEntry);
   for (const std::string& name : names) {
     console.PrintForeign(name, IsValidUtf8(name), 12);
     console.Print(" - ");
@@ -49,11 +59,14 @@ void RunEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editor
     // cut short shows every file it finished and the one it was in.
     console.Flush();
     state.fileDeletedCount = 0;
-    CallEditors(state.zoneEntry, editors, name);
+    run.observer.FileBegin(name);
+    CallEditors(state.zoneEntry, run.editors, name);
     state.entryDeletedCount += state.fileDeletedCount;
+    run.observer.FileEnd(name, state.fileDeletedCount);
     PrintFileCount(console, state.fileDeletedCount);
     console.Flush();
   }
+  run.observer.EntryEnd(state.entryDeletedCount);
   if (state.entryDeletedCount == 0) console.PrintLine("No objects deleted");
 }
 
@@ -63,18 +76,22 @@ void Skip(Console& console) {
   console.EndLine();
 }
 
-Flow HandleEntry(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
-                 const std::string& line, bool line_is_utf8) {
+Flow HandleEntry(Run& run, const std::string& line, bool line_is_utf8) {
+  PlatformSet& platform = run.platform;
+  ProgramState& state = run.state;
   Console& console = platform.console;
   state.zoneEntry = ZoneEntry{};
   console.PrintLine(kRuleLine);
-  ParseZoneEntry(line, state.zoneEntry, console, platform.keyboard);
+  const std::vector<std::string> reasons =
+      ParseZoneEntry(line, state.zoneEntry, console, platform.keyboard);
   if (state.zoneEntry.filePattern.empty()) {
+    run.observer.Rejected(reasons);
     console.EndLine();
     Skip(console);
     return Flow::kGoOn;
   }
   PrintSummary(console, state.zoneEntry, line_is_utf8);
+  run.observer.Accepted(state.zoneEntry);
   console.PrintLine("Press <Esc> to abort, <s> to skip this entry, <c> to continue");
   const std::optional<std::string> key = ReadPromptKey(state, platform.keyboard);
   // The end of input acts as Esc.
@@ -85,28 +102,38 @@ Flow HandleEntry(PlatformSet& platform, ProgramState& state, SectionEditors& edi
     return Flow::kAbort;
   }
   if (*key == "c" || *key == "C") {
-    RunEntry(platform, state, editors);
+    RunEntry(run);
   } else {
+    run.observer.Skipped();
     Skip(console);
   }
   return Flow::kGoOn;
 }
 
-Flow HandleLine(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
-                const std::string& raw) {
+Flow HandleLine(Run& run, const std::string& raw, int number) {
   const bool line_is_utf8 = IsValidUtf8(raw);
   const size_t start = raw.find_first_not_of(' ');
   if (start == std::string::npos) return Flow::kGoOn;  // empty or only spaces
   const std::string line = raw.substr(start);
   if (line[0] == '!') {
-    PrintHeading(platform.console, line, line_is_utf8);
+    run.observer.Heading(number, line, line_is_utf8);
+    PrintHeading(run.platform.console, line, line_is_utf8);
     return Flow::kGoOn;
   }
   if (line[0] == '#') return Flow::kGoOn;
-  return HandleEntry(platform, state, editors, line, line_is_utf8);
+  run.observer.EntryBegin(number, line, line_is_utf8);
+  return HandleEntry(run, line, line_is_utf8);
 }
 
 }  // namespace
+
+std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone) {
+  std::vector<std::string_view> words;
+  for (int place = 0; place < static_cast<int>(KindWords().size()); ++place)
+    for (const KindWord& kind : KindWords())
+      if (kind.summaryPlace == place && FlagSet(zone.*kind.flag)) words.push_back(kind.word);
+  return words;
+}
 
 void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
@@ -127,15 +154,15 @@ void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
   console.SetColors(kLightCyan, kBlack);
   console.Print("Objects: ");
-  for (int place = 0; place < static_cast<int>(KindWords().size()); ++place)
-    for (const KindWord& kind : KindWords())
-      if (kind.summaryPlace == place && FlagSet(zone.*kind.flag))
-        console.Print(std::string(kind.word) + " ");  // one item, as line fitting takes it
+  // One item each, as line fitting takes it.
+  for (std::string_view keyword : SummaryKinds(zone)) console.Print(std::string(keyword) + " ");
   console.SetColors(kLightGrey, kBlack);
   console.EndLine();
 }
 
-void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors) {
+void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
+                  RunObserver& observer) {
+  Run run{platform, state, editors, observer};
   Console& console = platform.console;
   console.EndLine();
   console.EndLine();
@@ -151,11 +178,13 @@ void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& ed
     console.EndLine();
     console.EndLine();
     state.zoneListCount += 1;
+    observer.ZoneListBegin(*name);
     std::string line;
-    while (file->ReadLine(line)) {
-      if (HandleLine(platform, state, editors, line) == Flow::kAbort) return;
+    for (int number = 1; file->ReadLine(line); ++number) {
+      if (HandleLine(run, line, number) == Flow::kAbort) return;
     }
   }
+  observer.RunEnd();
   console.SetForeground(kWhite);
   console.EndLine();
   console.PrintLine("Thanks for using ZONEWIPE");

@@ -4,16 +4,32 @@
 #ifndef ZONEWIPE_DRIVER_RUN_LOOP_H_
 #define ZONEWIPE_DRIVER_RUN_LOOP_H_
 
+#include <string_view>
+#include <vector>
+
 #include "driver/platform_set.h"
 #include "driver/program_state.h"
+#include "driver/run_observer.h"
 #include "driver/section_editors.h"
 
 namespace zw {
 
 inline constexpr const char* kRuleLine = "-------------------------------------------------";
 
+// The observer that is told nothing.
+inline RunObserver& NoRunObserver() {
+  static RunObserver none;
+  return none;
+}
+
 // Runs all zone lists; returns when the run ends or the user pressed Esc.
-void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors);
+// `observer` is told what the run meets as it meets it.
+void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
+                  RunObserver& observer = NoRunObserver());
+
+// The keywords of the kinds the entry names, in the summary's order
+// ("IMO", "NDB", "VOR", "TEX", "SCE", "ILS", "AIR", "COM").
+std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone);
 
 // Prints the summary of an accepted entry; for a rectangle entry it first
 // orders the corners in `zone` (south-west corner first).

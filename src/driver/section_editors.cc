@@ -8,7 +8,7 @@ void BglSectionEditors::BeginEntry(const ZoneEntry& zone) { thresholds_.emplace(
 
 void BglSectionEditors::Edit(SectionKind section, const std::string& name, int level) {
   EditorContext ctx{opener_, state_.zoneEntry, state_.bands, state_.fileDeletedCount,
-                    thresholds_ ? &*thresholds_ : nullptr, observer_};
+                    thresholds_ ? &*thresholds_ : nullptr, observer_, area_};
   EditSection(ctx, section, name, level);
 }
 

@@ -34,11 +34,15 @@ class BglSectionEditors : public SectionEditors {
       : opener_(opener), state_(state), observer_(observer) {}
   void BeginEntry(const ZoneEntry& zone) override;
   void Edit(SectionKind section, const std::string& name, int level) override;
+  // From now on the observer hears only of the records `area` holds (and of
+  // the cells and disabled records); null: of all.
+  void ObserveOnly(const ZoneThresholds* area) { area_ = area; }
 
  private:
   SceneryOpener& opener_;
   ProgramState& state_;
   RecordObserver* observer_;
+  const ZoneThresholds* area_ = nullptr;
   // The current entry's zone test, built once for all its files.
   std::optional<ZoneThresholds> thresholds_;
 };

@@ -36,21 +36,6 @@ void PrintBanner(Console& console) {
   console.EndLine();
 }
 
-// Where the scenery files are: the current directory (empty result), else
-// its scenery subfolder (full path with a trailing "/"); of several folders
-// whose names differ only in letter case, the first in name order that holds
-// a BGL file. nullopt when none holds one.
-std::optional<std::string> DiscoverScenery(Disk& disk) {
-  if (!disk.Search("", "*.bgl").empty()) return std::string();
-  std::string cwd = disk.CurrentDirectory();
-  if (cwd.empty() || cwd.back() != '/') cwd += '/';
-  for (const std::string& sub : disk.FindSubdirectories("scenery")) {
-    const std::string dir = cwd + sub + "/";
-    if (!disk.Search(dir, "*.bgl").empty()) return dir;
-  }
-  return std::nullopt;
-}
-
 void PrintNoScenery(Console& console) {
   console.SetForeground(kWhite);
   console.PrintLine("No BGL files found in local or \\SCENERY directory!");
@@ -94,6 +79,17 @@ void PrintWarning(Console& console) {
 }
 
 }  // namespace
+
+std::optional<std::string> DiscoverScenery(Disk& disk) {
+  if (!disk.Search("", "*.bgl").empty()) return std::string();
+  std::string cwd = disk.CurrentDirectory();
+  if (cwd.empty() || cwd.back() != '/') cwd += '/';
+  for (const std::string& sub : disk.FindSubdirectories("scenery")) {
+    const std::string dir = cwd + sub + "/";
+    if (!disk.Search(dir, "*.bgl").empty()) return dir;
+  }
+  return std::nullopt;
+}
 
 bool RunStartup(PlatformSet& platform, ProgramState& state, const std::string& tail) {
   Console& console = platform.console;

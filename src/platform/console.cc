@@ -110,7 +110,7 @@ std::vector<std::string> ForeignGlyphs(std::string_view text, bool line_is_utf8)
   return glyphs;
 }
 
-Console::Console(ConsoleOutput& out) : out_(out) {}
+Console::Console(ConsoleOutput& out, int width) : out_(out), width_(width) {}
 
 void Console::Clear() {
   fg_ = kLightGrey;
@@ -165,16 +165,38 @@ void Console::RawLineEnd() {
 
 void Console::WriteGlyphs(const std::vector<std::string>& glyphs) {
   const int width = static_cast<int>(glyphs.size());
-  if (width > kConsoleWidth - column_ && column_ != 0) RawLineEnd();
+  if (width > width_ - column_ && column_ != 0) RawLineEnd();
   for (const std::string& glyph : glyphs) {
-    if (column_ == kConsoleWidth) RawLineEnd();
+    if (column_ == width_) RawLineEnd();
     SyncColors();
     out_.Write(glyph);
     ++column_;
   }
 }
 
-void Console::Print(std::string_view item) { WriteGlyphs(TrustedGlyphs(item)); }
+std::string ForeignText(std::string_view text, bool line_is_utf8) {
+  std::string shown;
+  for (const std::string& glyph : ForeignGlyphs(text, line_is_utf8)) shown += glyph;
+  return shown;
+}
+
+void Console::Print(std::string_view item) {
+  // An item that fits on the rest of the line is written as it is, without
+  // splitting it: glyph by glyph it would come out the same.
+  int width = 0;
+  for (size_t i = 0; i < item.size(); ++width) {
+    const size_t n = Utf8SequenceLength(item, i);
+    i += n == 0 ? 1 : n;
+  }
+  if (width > width_ - column_) {
+    WriteGlyphs(TrustedGlyphs(item));
+    return;
+  }
+  if (width == 0) return;
+  SyncColors();
+  out_.Write(item);
+  column_ += width;
+}
 
 void Console::PrintLine(std::string_view item) {
   Print(item);

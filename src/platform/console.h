@@ -29,10 +29,13 @@ enum Color {
 };
 
 inline constexpr int kConsoleWidth = 80;
+// A width for reports written as lines of any length: the line-fit rule
+// never breaks them.
+inline constexpr int kUnboundedWidth = 1 << 30;
 
 class Console {
  public:
-  explicit Console(ConsoleOutput& out);
+  explicit Console(ConsoleOutput& out, int width = kConsoleWidth);
 
   // Sets light grey on black, clears the screen and homes the cursor.
   void Clear();
@@ -62,7 +65,7 @@ class Console {
   // Writes SGR 0 (on a terminal) so the shell is not left coloured.
   void ResetAttributes();
 
-  // Cursor column 0..80; 80 means waiting at the right edge.
+  // Cursor column 0..width; the width means waiting at the right edge.
   int column() const { return column_; }
 
  private:
@@ -71,6 +74,7 @@ class Console {
   void SyncColors();
 
   ConsoleOutput& out_;
+  int width_;
   int column_ = 0;
   int fg_ = kLightGrey;
   int bg_ = kBlack;
@@ -87,6 +91,9 @@ std::vector<std::string> TrustedGlyphs(std::string_view text);
 // is valid UTF-8 the rest shows as it is, C1 controls (U+0080-U+009F) as "?";
 // otherwise every byte from 0x80 on shows as its code page 437 glyph.
 std::vector<std::string> ForeignGlyphs(std::string_view text, bool line_is_utf8);
+
+// ForeignGlyphs joined: untrusted text as the console shows it, as UTF-8.
+std::string ForeignText(std::string_view text, bool line_is_utf8);
 
 bool IsValidUtf8(std::string_view text);
 

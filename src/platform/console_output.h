@@ -21,6 +21,15 @@ class ConsoleOutput {
   virtual void NoteAttributes(std::string_view /*sgr*/) {}
 };
 
+// Drops everything written: the console of a run whose own screen nobody
+// sees.
+class NullOutput : public ConsoleOutput {
+ public:
+  bool IsTerminal() const override { return false; }
+  void Write(std::string_view /*bytes*/) override {}
+  void Flush() override {}
+};
+
 }  // namespace zw
 
 #endif  // ZONEWIPE_PLATFORM_CONSOLE_OUTPUT_H_

@@ -27,6 +27,17 @@ class Keyboard {
   virtual void Pause(int milliseconds) = 0;
 };
 
+// A keyboard that never waits: no key is ever pressed (WaitKey answers the
+// end of input), and the tone's and the pauses' waits return at once. For
+// runs that nobody watches.
+class NoWaitKeyboard : public Keyboard {
+ public:
+  void DiscardWaiting() override {}
+  std::optional<std::string> WaitKey() override { return std::nullopt; }
+  void Sleep(int /*milliseconds*/) override {}
+  void Pause(int /*milliseconds*/) override {}
+};
+
 }  // namespace zw
 
 #endif  // ZONEWIPE_PLATFORM_KEYBOARD_H_

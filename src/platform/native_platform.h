@@ -2,7 +2,7 @@
 // for, with the console's set-up and restoring and the command-line tail:
 //   SetUpTerminal(), RestoreTerminal(), CommandTail(argc, argv),
 //   NativeConsoleOutput, NativeKeyboard(output), NativeDisk,
-//   WriteErrorText(text).
+//   WriteErrorText(text), WriteOutputText(text), CheckStandardOutput().
 #ifndef ZONEWIPE_PLATFORM_NATIVE_PLATFORM_H_
 #define ZONEWIPE_PLATFORM_NATIVE_PLATFORM_H_
 
@@ -28,9 +28,15 @@ using NativeKeyboard = PosixKeyboard;
 using NativeDisk = PosixDisk;
 #endif
 
-// Writes `text` (UTF-8, "\n" line ends) to standard error at once, in the
-// system's line-end convention.
+// Write `text` (UTF-8, "\n" line ends) to standard error or output at once,
+// in the system's line-end convention, past any buffer.
 void WriteErrorText(std::string_view text);
+void WriteOutputText(std::string_view text);
+
+// Throws PlatformError when a write of the console output to standard
+// output has failed (a full disk behind it): for a report that must be
+// whole.
+void CheckStandardOutput();
 
 }  // namespace zw
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -145,7 +146,23 @@ class PosixBinaryFile : public BinaryFile {
 
 }  // namespace
 
+std::string PosixDisk::Resolve(const std::string& path) const {
+  if (root_.empty() || (!path.empty() && path[0] == '/')) return path;
+  if (path.empty()) return root_;
+  return root_.back() == '/' ? root_ + path : root_ + "/" + path;
+}
+
 std::string PosixDisk::CurrentDirectory() {
+  if (!root_.empty()) {
+    struct stat st;
+    if (stat(root_.c_str(), &st) != 0) throw SystemError("open folder", root_, errno);
+    if (!S_ISDIR(st.st_mode)) throw SystemError("open folder", root_, ENOTDIR);
+    char* full = realpath(root_.c_str(), nullptr);
+    if (!full) throw SystemError("open folder", root_, errno);
+    std::string path = full;
+    std::free(full);
+    return path;
+  }
   std::vector<char> buf(PATH_MAX + 1);
   while (!getcwd(buf.data(), buf.size())) {
     if (errno != ERANGE) throw SystemError("read", "the current directory", errno);
@@ -158,7 +175,7 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
                                            const std::string& pattern) {
   std::vector<std::string> names;
   if (pattern.find_first_of("/\\") != std::string::npos) return names;
-  ListDirectory(directory, [&](const std::string& name, const struct stat& st) {
+  ListDirectory(Resolve(directory), [&](const std::string& name, const struct stat& st) {
     if (S_ISREG(st.st_mode) && WildcardMatch(pattern, name)) names.push_back(name);
   });
   SortByUpperCaseName(names);
@@ -168,7 +185,7 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
 std::vector<std::string> PosixDisk::FindSubdirectories(const std::string& name) {
   std::vector<std::string> found;
   const std::string wanted = ToUpperAscii(name);
-  ListDirectory("", [&](const std::string& entry, const struct stat& st) {
+  ListDirectory(Resolve(""), [&](const std::string& entry, const struct stat& st) {
     if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted) found.push_back(entry);
   });
   std::sort(found.begin(), found.end());
@@ -181,8 +198,9 @@ bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t
 }
 
 std::optional<DirectoryVersion> PosixDisk::ListingVersion(const std::string& directory) {
+  const std::string dir = Resolve(directory);
   struct stat st;
-  if (stat(directory.empty() ? "." : directory.c_str(), &st) != 0)
+  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0)
     return std::nullopt;  // the search that follows reports it
   timespec now;
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
@@ -195,7 +213,8 @@ std::optional<DirectoryVersion> PosixDisk::ListingVersion(const std::string& dir
                           st.st_ctim.tv_sec,  st.st_ctim.tv_nsec};
 }
 
-std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& path) {
+std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
+  const std::string path = Resolve(name);
   const std::string what = path + " for reading";
   // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it is
   // refused below like every other file that is not a regular one.
@@ -242,16 +261,19 @@ std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, int flags
 
 }  // namespace
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& path) {
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinary(const std::string& name) {
+  const std::string path = Resolve(name);
   return OpenRegularBinary(path, O_RDWR, path + " for reading and writing");
 }
 
-std::unique_ptr<BinaryFile> PosixDisk::OpenBinaryReadOnly(const std::string& path) {
+std::unique_ptr<BinaryFile> PosixDisk::OpenBinaryReadOnly(const std::string& name) {
+  const std::string path = Resolve(name);
   // A write through the descriptor fails with EBADF.
   return OpenRegularBinary(path, O_RDONLY, path + " for reading");
 }
 
-FileIdentity PosixDisk::Identity(const std::string& path) {
+FileIdentity PosixDisk::Identity(const std::string& name) {
+  const std::string path = Resolve(name);
   struct stat st;
   if (stat(path.c_str(), &st) != 0) throw SystemError("stat", path, errno);
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};

@@ -2,12 +2,21 @@
 #ifndef ZONEWIPE_PLATFORM_POSIX_DISK_H_
 #define ZONEWIPE_PLATFORM_POSIX_DISK_H_
 
+#include <string>
+#include <utility>
+
 #include "platform/disk.h"
 
 namespace zw {
 
+// With a root folder, that folder plays the part of the current directory:
+// relative paths and the searches of "" are taken inside it, and
+// CurrentDirectory is its full path. The process's own current directory
+// is neither used nor changed.
 class PosixDisk : public Disk {
  public:
+  PosixDisk() = default;
+  explicit PosixDisk(std::string root) : root_(std::move(root)) {}
   std::string CurrentDirectory() override;
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
@@ -17,6 +26,12 @@ class PosixDisk : public Disk {
   std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
   FileIdentity Identity(const std::string& path) override;
   std::optional<DirectoryVersion> ListingVersion(const std::string& directory) override;
+
+ private:
+  // `path` as the system is to open it: a relative one below the root.
+  std::string Resolve(const std::string& path) const;
+
+  std::string root_;
 };
 
 // A file system stamps a change with a clock that may lag the one read here

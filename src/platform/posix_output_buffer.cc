@@ -27,6 +27,7 @@ std::atomic<int> g_any_held{0};
 std::atomic<int> g_held[kSignals];
 char g_attributes[kMaxAttributes];
 std::atomic<size_t> g_attributes_length{0};
+std::atomic<int> g_write_error{0};  // errno of main code's first failed write
 
 void RaiseHeld() {
   g_any_held.store(0);
@@ -65,7 +66,12 @@ bool WriteUnsent() {
       break;
     }
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;  // the output failed: drop what is left
+    if (w <= 0) {
+      // The output failed: drop what is left, and keep the reason.
+      int expected = 0;
+      g_write_error.compare_exchange_strong(expected, w < 0 ? errno : EIO);
+      break;
+    }
   }
   g_stalled.store(0);
   g_length.store(0);
@@ -93,6 +99,8 @@ void Flush() {
     if (WriteUnsent()) return;
   }
 }
+
+int WriteError() { return g_write_error.load(); }
 
 void NoteAttributes(std::string_view sgr) {
   InUseScope scope;

@@ -23,6 +23,9 @@ void Append(std::string_view bytes);
 // Writes out what is buffered. Write errors are passed over: there is
 // nowhere left to report them.
 void Flush();
+// The errno of the first write of main code that failed, 0 when none: for
+// a program that has standard error left to report it on.
+int WriteError();
 // Keeps `sgr` (at most 31 bytes) as the attributes in effect at the end of
 // the buffered bytes.
 void NoteAttributes(std::string_view sgr);

@@ -234,6 +234,11 @@ std::string CommandTail(int argc, char** argv) {
 
 PosixConsoleOutput::PosixConsoleOutput() : is_terminal_(isatty(STDOUT_FILENO)) {}
 
+bool ColourWanted() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return isatty(STDOUT_FILENO) && (no_color == nullptr || no_color[0] == '\0');
+}
+
 void PosixConsoleOutput::Write(std::string_view bytes) { output_buffer::Append(bytes); }
 
 void PosixConsoleOutput::Flush() { output_buffer::Flush(); }

@@ -30,7 +30,10 @@ namespace zw {
 // output, so there is one of these per program.
 class PosixConsoleOutput : public ConsoleOutput {
  public:
+  // Escape sequences when standard output is a terminal.
   PosixConsoleOutput();
+  // Escape sequences as asked.
+  explicit PosixConsoleOutput(bool escapes) : is_terminal_(escapes) {}
   bool IsTerminal() const override { return is_terminal_; }
   void Write(std::string_view bytes) override;
   void Flush() override;
@@ -63,6 +66,10 @@ void SetUpTerminal();
 // the attributes (SGR 0 when standard output is a terminal); from then on
 // raw mode is not taken again. Safe to call more than once.
 void RestoreTerminal();
+
+// Whether a report on standard output is to be coloured: standard output is
+// a terminal and NO_COLOR is unset or empty.
+bool ColourWanted();
 
 // The command-line tail: argv[1..] joined with single spaces.
 std::string CommandTail(int argc, char** argv);

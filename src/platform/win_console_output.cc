@@ -14,12 +14,18 @@ namespace zw {
 
 namespace {
 
+DWORD g_write_error = 0;  // the first failed write's error; guarded by StopGuard
+
 void WriteAll(HANDLE handle, const char* data, size_t n) {
   while (n > 0) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(n < (1u << 30) ? n : (1u << 30));
-    if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0)
-      return;  // nowhere left to report it
+    if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0) {
+      // Kept for a program that checks its report; the rest is dropped.
+      const DWORD error = written == 0 && GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+      if (g_write_error == 0) g_write_error = error;
+      return;
+    }
     data += written;
     n -= written;
   }
@@ -153,6 +159,11 @@ void WinConsoleOutput::Flush() {
 }
 
 void WinConsoleOutput::FlushAtStop() { WriteOut(); }
+
+unsigned long WinConsoleOutput::WriteError() {
+  StopGuard guard;
+  return g_write_error;
+}
 
 void WinConsoleOutput::WriteOut() {
   if (screen_) {

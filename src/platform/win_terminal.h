@@ -32,6 +32,8 @@ class WinConsoleOutput : public ConsoleOutput, private StopFlush {
   bool IsTerminal() const override { return is_console_ && colours_; }
   void Write(std::string_view bytes) override;
   void Flush() override;
+  // The first error of a write to a pipe or file, 0 when none.
+  static unsigned long WriteError();
 
  private:
   class Screen;

@@ -180,8 +180,8 @@ double LeadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-void ParseZoneEntry(const std::string& entry, ZoneEntry& zone, Console& console,
-                    Keyboard& keyboard) {
+std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zone,
+                                        Console& console, Keyboard& keyboard) {
   const std::string echo = UpperCase(entry) + std::string(11, ' ');
   std::string_view text = echo;
 
@@ -220,7 +220,15 @@ void ParseZoneEntry(const std::string& entry, ZoneEntry& zone, Console& console,
   const bool complete = !no_file && latitude.firstGiven &&
                         longitude.firstGiven && !no_range &&
                         !latitude.wrongFormat && !longitude.wrongFormat;
-  if (complete) return;
+  if (complete) return {};
+
+  std::vector<std::string> reasons;
+  if (no_file) reasons.push_back("No file name");
+  if (!latitude.firstGiven) reasons.push_back("No Latitude");
+  if (!longitude.firstGiven) reasons.push_back("No Longitude");
+  if (no_range) reasons.push_back("No Range or wrong area data");
+  if (latitude.wrongFormat) reasons.push_back("Wrong Latitude format");
+  if (longitude.wrongFormat) reasons.push_back("Wrong Longitude format");
 
   console.Bell();
   // The note G (G4, 392 Hz): a quarter note at 120 a minute.
@@ -229,12 +237,7 @@ void ParseZoneEntry(const std::string& entry, ZoneEntry& zone, Console& console,
   console.SetForeground(kYellow);
   console.PrintLine("* Error *");
   console.PrintLine("Some parameter(s) are missing... skipping to next entry");
-  if (no_file) console.PrintLine("No file name");
-  if (!latitude.firstGiven) console.PrintLine("No Latitude");
-  if (!longitude.firstGiven) console.PrintLine("No Longitude");
-  if (no_range) console.PrintLine("No Range or wrong area data");
-  if (latitude.wrongFormat) console.PrintLine("Wrong Latitude format");
-  if (longitude.wrongFormat) console.PrintLine("Wrong Longitude format");
+  for (const std::string& reason : reasons) console.PrintLine(reason);
   console.PrintLine("Line processed was");
   console.SetForeground(kWhite);
   console.PrintForeign(echo, IsValidUtf8(entry));
@@ -242,6 +245,7 @@ void ParseZoneEntry(const std::string& entry, ZoneEntry& zone, Console& console,
   zone.filePattern.clear();
   console.Flush();
   keyboard.Pause(2000);
+  return reasons;
 }
 
 }  // namespace zw

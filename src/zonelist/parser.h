@@ -3,6 +3,7 @@
 #define ZONEWIPE_ZONELIST_PARSER_H_
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -14,8 +15,10 @@ namespace zw {
 // incomplete entry gets the error report on `console` (bell, tone, yellow
 // lines, white echo, a two-second pause on `keyboard`) and an empty
 // filePattern. The line is not empty and starts with neither " ", "!" nor "#".
-void ParseZoneEntry(const std::string& entry, ZoneEntry& zone, Console& console,
-                    Keyboard& keyboard);
+// Returns the report's reason lines ("No file name", ...), empty for a
+// complete entry.
+std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zone,
+                                        Console& console, Keyboard& keyboard);
 
 // The leading number of `text`, read as a numeric literal: optional sign,
 // digits with an optional point and fraction (or a point and at least one

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,13 +75,15 @@ ZoneEntry Entry(std::initializer_list<float ZoneEntry::*> kinds, bool circle = f
 }
 
 // Runs the entry's editors in the call order on `bytes`, with `observer`
-// (or none); returns the count.
-float RunEntry(const ZoneEntry& zone, Bytes& bytes, RecordObserver* observer) {
+// (or none) told of the records in `area` (or all); returns the count.
+float RunEntry(const ZoneEntry& zone, Bytes& bytes, RecordObserver* observer,
+               const ZoneThresholds* area = nullptr) {
   MemorySceneryOpener opener;
   opener.files["A.BGL"] = bytes;
   float count = 0;
   EditorContext ctx{opener, zone, kBands, count};
   ctx.observer = observer;
+  ctx.observedArea = area;
   ForEachEditorCall(zone, [&](SectionKind section, int level) {
     EditSection(ctx, section, "A.BGL", level);
   });
@@ -163,6 +166,38 @@ TEST(ObservedEditors, ReportEveryRecordTheirWalksMeetWhereItLies) {
     EXPECT_EQ(m.disabled, inside && m.kind == ObjectKind::kVor);
   }
   EXPECT_EQ(met, (std::map<ObjectKind, int>{{ObjectKind::kVor, 2}, {ObjectKind::kIls, 2}}));
+}
+
+// With an observed area, the records outside it are not reported, the
+// disabled ones always are, and the run changes what it changes without.
+TEST(ObservedEditors, ReportOnlyTheRecordsOfTheObservedArea) {
+  const Bytes original = Mixed();
+  const ZoneEntry zone = Entry({&ZoneEntry::vor, &ZoneEntry::ndb});
+  ZoneEntry nowhere = Entry({});
+  nowhere.lat1 = nowhere.lat2 = 10;  // holds no record
+  ZoneEntry around30 = Entry({});
+  around30.lat1 = 29, around30.lat2 = 31, around30.lon1 = 29, around30.lon2 = 31;
+  struct Case {
+    const char* name;
+    const ZoneEntry* area;
+    int reported;  // VOR/ILS and NDB records: the disabled VOR and NDB, and
+                   // those the area holds
+  } cases[] = {{"nowhere", &nowhere, 2}, {"around 30N 30E", &around30, 5}, {"all", nullptr, 6}};
+  Bytes plain = original;
+  RunEntry(zone, plain, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ZoneThresholds> area;
+    if (c.area) area.emplace(*c.area);
+    Bytes bytes = original;
+    Recorder recorder;
+    EXPECT_EQ(RunEntry(zone, bytes, &recorder, area ? &*area : nullptr), 2);
+    EXPECT_EQ(bytes, plain);
+    EXPECT_EQ(static_cast<int>(recorder.met.size()), c.reported);
+    int disabled = 0;
+    for (const RecordMet& m : recorder.met) disabled += m.disabled;
+    EXPECT_EQ(disabled, 2);
+  }
 }
 
 TEST(ObservedEditors, FieldCutByTheEndOfTheFileHoldsOnlyItsBytesInside) {

@@ -1,5 +1,7 @@
 #include "driver/run_loop.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -225,6 +227,103 @@ TEST_F(RunLoopFixture, LinesThatAreNotEntries) {
   EXPECT_EQ(text.find("# comment"), std::string::npos);
   EXPECT_NE(text.find("No Latitude"), std::string::npos);
   EXPECT_NE(text.find("NOT A COMMENT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zw
+
+namespace zw {
+namespace {
+
+// Writes down every event of the run as one line of text.
+class EventLog : public RunObserver {
+ public:
+  void ZoneListBegin(const std::string& name) override { Add("list " + name); }
+  void Heading(int line, const std::string& text, bool) override {
+    Add("heading " + std::to_string(line) + " " + text);
+  }
+  void EntryBegin(int line, const std::string& text, bool) override {
+    Add("entry " + std::to_string(line) + " " + text);
+  }
+  void Rejected(const std::vector<std::string>& reasons) override {
+    std::string text = "rejected";
+    for (const std::string& r : reasons) text += " [" + r + "]";
+    Add(text);
+  }
+  void Accepted(const ZoneEntry& zone) override {
+    char corners[96];
+    std::snprintf(corners, sizeof corners, "accepted %s %g %g %g %g", zone.filePattern.c_str(),
+                  zone.lat1, zone.lon1, zone.lat2, zone.lon2);
+    Add(corners);
+  }
+  void Skipped() override { Add("skipped"); }
+  void FileBegin(const std::string& name) override { Add("file " + name); }
+  void FileEnd(const std::string& name, float count) override {
+    Add("end " + name + " " + std::to_string(static_cast<int>(count)));
+  }
+  void EntryEnd(float total) override { Add("total " + std::to_string(static_cast<int>(total))); }
+  void RunEnd() override { Add("run end"); }
+
+  std::vector<std::string> events;
+
+ private:
+  void Add(std::string event) { events.push_back(std::move(event)); }
+};
+
+// The observer hears every line that counts, with its number, the parser's
+// reasons, the corners as ordered, each file with its count and the
+// entry's total, in run order; the screen is the one without an observer.
+TEST_F(RunLoopFixture, ObserverHearsTheRunInOrder) {
+  disk.files["A.ZNL"] =
+      "  ! Title\r\n# comment\r\n\r\nFOO N45 20 VOR\r\n"
+      "  * N46 E010 N45 E009 NDB IMO\r\nX N45 E010 5 COM\r\n";
+  disk.files["B.ZNL"] = "! Second\r\n";
+  disk.files["P.BGL"] = "";
+  disk.files["Q.BGL"] = "";
+  editors.disables["NDB P.BGL"] = 2;
+  editors.disables["IMO Q.BGL"] = 1;
+  state.autoConfirm = true;
+  RunZoneLists(platform, state, editors);
+  const std::string plain = out.text;
+
+  out.text.clear();
+  state = ProgramState{};
+  state.autoConfirm = true;
+  EventLog log;
+  RunZoneLists(platform, state, editors, log);
+  EXPECT_EQ(out.text, plain);
+  EXPECT_EQ(log.events, (std::vector<std::string>{
+                            "list A.ZNL",
+                            "heading 1 ! Title",
+                            "entry 4 FOO N45 20 VOR",
+                            "rejected [No Longitude]",
+                            "entry 5 * N46 E010 N45 E009 NDB IMO",
+                            "accepted * 45 9 46 10",
+                            "file P.BGL",
+                            "end P.BGL 2",
+                            "file Q.BGL",
+                            "end Q.BGL 1",
+                            "total 3",
+                            "entry 6 X N45 E010 5 COM",
+                            "accepted X 45 10 -1 -1",
+                            "total 0",
+                            "list B.ZNL",
+                            "heading 1 ! Second",
+                            "run end",
+                        }));
+}
+
+// Skips are told; an abort ends the run without its end.
+TEST_F(RunLoopFixture, ObserverHearsSkipsAndNoEndAfterAnAbort) {
+  disk.files["A.ZNL"] = "X N45 E010 5 COM\r\nY N45 E010 5 COM\r\n";
+  keyboard.keys = {"s", "\x1b"};
+  EventLog log;
+  state.autoConfirm = false;
+  RunZoneLists(platform, state, editors, log);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"list A.ZNL", "entry 1 X N45 E010 5 COM",
+                                                  "accepted X 45 10 -1 -1", "skipped",
+                                                  "entry 2 Y N45 E010 5 COM",
+                                                  "accepted Y 45 10 -1 -1"}));
 }
 
 }  // namespace

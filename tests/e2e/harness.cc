@@ -700,6 +700,25 @@ bool IsPositionByte(size_t in_record) {
 
 }  // namespace
 
+std::string RevisitingTexBgl() {
+  std::string bgl = NdbBgl(1);
+  const int rows = 4000, cells = 3000;
+  const size_t section = bgl.size();
+  const size_t run = section + 7 * rows;
+  bgl.resize(run + 10 * cells + 1, '\0');
+  for (size_t k = 0; k < 4; ++k)
+    bgl[26 + k] = static_cast<char>((static_cast<uint32_t>(section) >> (8 * k)) & 0xFF);
+  for (int i = 0; i < rows; ++i) {
+    const size_t at = section + 7 * static_cast<size_t>(i);
+    bgl[at] = i + 1 == rows ? 0 : 1;
+    bgl[at + 1] = 10;  // row 10
+    const uint32_t offset = static_cast<uint32_t>(run - section);
+    for (size_t k = 0; k < 4; ++k) bgl[at + 3 + k] = static_cast<char>((offset >> (8 * k)) & 0xFF);
+  }
+  for (int i = 0; i < cells; ++i) bgl[run + 10 * static_cast<size_t>(i)] = 4;  // column 0
+  return bgl;
+}
+
 std::string NdbBgl(int count) {
   std::string bytes(NdbRecordOffset(count) + 2, '\0');
   const uint32_t pointer = static_cast<uint32_t>(NdbRecordOffset(0));

@@ -120,6 +120,11 @@ std::string NdbBgl(int count);
 inline constexpr size_t kNdbRecordSize = 42;
 inline constexpr size_t NdbRecordOffset(int i) { return 128 + kNdbRecordSize * static_cast<size_t>(i); }
 
+// NdbBgl(1) followed by a level-1 texture grid (at the end of that file)
+// whose 4,000 directory rows all send the walk over one run of 3,000 cells
+// in row 10: 12 million steps in a file of 58 KB, past the walk's bound.
+std::string RevisitingTexBgl();
+
 // `edited` is `original` (an NdbBgl file of `count` records) with its first
 // `*disabled` records disabled and the others untouched: the same length,
 // every byte outside the records' position fields unchanged, and each

@@ -160,3 +160,36 @@ TEST_F(PosixDiskTest, ListingVersionWaitsForTheChangeToSettle) {
 
 }  // namespace
 }  // namespace zw
+
+namespace zw {
+namespace {
+
+// A disk rooted in a folder works in it as if it were the current directory
+// (searches, subfolder lookup, opens by bare name, the full path), while the
+// process's current directory stays what it was.
+TEST_F(PosixDiskTest, RootFolderStandsForTheCurrentDirectory) {
+  Write("A.ZNL", "line\r\n");
+  Write("X.BGL", "bgl");
+  fs::create_directory(Path("Scenery"));
+  const std::string before = fs::current_path();
+  // A relative root, given the way a user types it.
+  const std::string relative = fs::relative(dir, fs::current_path()).string() + "/";
+  for (const std::string& root : {dir, relative}) {
+    SCOPED_TRACE(root);
+    PosixDisk rooted(root);
+    EXPECT_EQ(rooted.CurrentDirectory(), fs::canonical(dir).string());
+    EXPECT_EQ(rooted.Search("", "*.znl"), std::vector<std::string>{"A.ZNL"});
+    EXPECT_EQ(rooted.FindSubdirectories("scenery"), std::vector<std::string>{"Scenery"});
+    std::string line;
+    ASSERT_TRUE(rooted.OpenText("A.ZNL")->ReadLine(line));
+    EXPECT_EQ(line, "line");
+    EXPECT_EQ(rooted.OpenBinary("X.BGL")->Length(), 3);
+    // An absolute path is taken as it is.
+    EXPECT_EQ(rooted.OpenBinary(Path("X.BGL"))->Length(), 3);
+  }
+  EXPECT_EQ(fs::current_path().string(), before);
+  EXPECT_EQ(FailureOf([&] { PosixDisk(Path("none")).CurrentDirectory(); }).rfind("cannot ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zw

@@ -1,0 +1,51 @@
+// A FeatureCollection of the preview's zones and objects, written as a
+// stream: the collection's head at construction, one feature per call,
+// the tail at Finish.
+#ifndef ZONEWIPE_PREVIEW_GEOJSON_WRITER_H_
+#define ZONEWIPE_PREVIEW_GEOJSON_WRITER_H_
+
+#include <ostream>
+
+#include "preview/json_text.h"
+#include "preview/preview_model.h"
+
+namespace zw::preview {
+
+// One Feature each, as the writer below writes them (the map page embeds the
+// zones' in its data).
+void WriteZoneFeature(std::ostream& out, const ZoneFeature& zone,
+                      JsonContext context = JsonContext::kFile);
+void WriteObjectFeature(std::ostream& out, const ObjectFeature& object,
+                        JsonContext context = JsonContext::kFile);
+
+// Whether a position can be written as GeoJSON coordinates.
+bool ValidPosition(double latitude, double longitude);
+
+class GeoJsonWriter {
+ public:
+  // Writes the collection's head to out.
+  explicit GeoJsonWriter(std::ostream& out);
+  GeoJsonWriter(const GeoJsonWriter&) = delete;
+  GeoJsonWriter& operator=(const GeoJsonWriter&) = delete;
+
+  // One feature each, in any order: a zone as its outline (a Polygon, or
+  // null geometry when it lies wholly outside the valid coordinates), an
+  // object as a Point (null geometry when its position is not a valid one).
+  void Zone(const ZoneFeature& zone);
+  void Object(const ObjectFeature& object);
+
+  // Closes the collection. Without it the output is not valid JSON. Write
+  // failures show in out's state; check it after Finish.
+  void Finish();
+
+ private:
+  void BeginFeature();
+
+  std::ostream& out_;
+  bool first_ = true;
+  bool finished_ = false;
+};
+
+}  // namespace zw::preview
+
+#endif  // ZONEWIPE_PREVIEW_GEOJSON_WRITER_H_

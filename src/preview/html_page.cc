@@ -1,0 +1,102 @@
+#include "preview/html_page.h"
+
+#include <string_view>
+
+#include "preview/geojson_writer.h"
+#include "preview/json_text.h"
+#include "preview/map_page_asset.h"
+
+namespace zw::preview {
+
+namespace {
+
+// The page's text before and after the data.
+std::string_view PageHead() {
+  const std::string_view page = MapPageAsset();
+  return page.substr(0, page.find(kMapPageDataMarker));
+}
+
+std::string_view PageTail() {
+  const std::string_view page = MapPageAsset();
+  const size_t at = page.find(kMapPageDataMarker);
+  return at == std::string_view::npos ? std::string_view{}
+                                      : page.substr(at + kMapPageDataMarker.size());
+}
+
+constexpr JsonContext kScript = JsonContext::kScript;
+
+}  // namespace
+
+HtmlPageWriter::HtmlPageWriter(std::ostream& out, std::string_view title)
+    : out_(out), title_(title) {
+  out_ << PageHead();
+  out_ << "<script type=\"application/json\" id=\"zw-data\">{\"objects\":[";
+}
+
+// An object is one row, [file, kind, recordKind, level, offset, latitude,
+// longitude, [zoneList, line, ...]], its names given by number into the
+// tables written at the end.
+void HtmlPageWriter::Object(const ObjectFeature& object) {
+  const auto index = [](Table& table, const std::string& name) {
+    return table.try_emplace(name, static_cast<int>(table.size())).first->second;
+  };
+  out_ << (objects_++ > 0 ? ",\n[" : "\n[");
+  WriteJsonInteger(out_, index(files_, object.file));
+  out_ << ',';
+  WriteJsonInteger(out_, index(kinds_, object.kind));
+  out_ << ',';
+  WriteJsonInteger(out_, object.recordKind);
+  out_ << ',';
+  WriteJsonInteger(out_, object.level);
+  out_ << ',';
+  WriteJsonInteger(out_, object.offset);
+  out_ << ',';
+  WriteJsonNumber(out_, object.latitude);
+  out_ << ',';
+  WriteJsonNumber(out_, object.longitude);
+  out_ << ",[";
+  for (size_t i = 0; i < object.disabledBy.size(); ++i) {
+    if (i > 0) out_ << ',';
+    WriteJsonInteger(out_, index(zoneLists_, object.disabledBy[i].zoneList));
+    out_ << ',';
+    WriteJsonInteger(out_, object.disabledBy[i].line);
+  }
+  out_ << "]]";
+}
+
+void HtmlPageWriter::Zone(const ZoneFeature& zone) { zones_.push_back(zone); }
+
+// A table as a JSON array of its names in the order of their numbers.
+void HtmlPageWriter::WriteTable(const Table& table) {
+  std::vector<const std::string*> names(table.size());
+  for (const auto& [name, number] : table) names[static_cast<size_t>(number)] = &name;
+  out_ << '[';
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out_ << ',';
+    WriteJsonString(out_, *names[i], kScript);
+  }
+  out_ << ']';
+}
+
+void HtmlPageWriter::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  out_ << "\n],\"files\":";
+  WriteTable(files_);
+  out_ << ",\"kinds\":";
+  WriteTable(kinds_);
+  out_ << ",\"zoneLists\":";
+  WriteTable(zoneLists_);
+  out_ << ",\"title\":";
+  WriteJsonString(out_, title_, kScript);
+  out_ << ",\"zones\":[";
+  for (size_t i = 0; i < zones_.size(); ++i) {
+    out_ << (i > 0 ? ",\n" : "\n");
+    WriteZoneFeature(out_, zones_[i], kScript);
+  }
+  out_ << "\n]}</script>\n";
+  out_ << PageTail();
+  out_.flush();
+}
+
+}  // namespace zw::preview

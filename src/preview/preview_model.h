@@ -1,0 +1,60 @@
+// The plain data that the preview hands to its GeoJSON and map-page writers:
+// one zone per accepted entry and one object per record met by the walks.
+#ifndef ZONEWIPE_PREVIEW_PREVIEW_MODEL_H_
+#define ZONEWIPE_PREVIEW_PREVIEW_MODEL_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zw::preview {
+
+// An entry that disabled an object: its zone list and line number.
+struct EntryRef {
+  std::string zoneList;
+  int line = 0;
+};
+
+// One accepted zone entry.
+struct ZoneFeature {
+  std::string zoneList;
+  int line = 0;
+  // The entry's text, already made valid UTF-8 as shown on a console.
+  std::string entry;
+  // The entry's kind words in summary order ("IMO", "NDB", ...).
+  std::vector<std::string> kinds;
+  bool isRectangle = false;
+  // Ordered corners (rectangle: south-west in lat1/lon1, north-east in
+  // lat2/lon2) or the centre in lat1/lon1 (circle); the entry's singles
+  // widened to double.
+  double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+  // Radius in nautical miles (circles).
+  double rangeNm = 0;
+  // The entry's total of disabled objects.
+  int64_t disabled = 0;
+  // File name (as shown) -> that file's count, in run order.
+  std::vector<std::pair<std::string, int64_t>> files;
+};
+
+// One record met by the walks of the files that the accepted entries match.
+struct ObjectFeature {
+  // The file's name as the search returned it, made valid UTF-8.
+  std::string file;
+  // "VOR", "ILS", "NDB", "marker", "COM", "scenery" or "texture".
+  std::string kind;
+  // The record's kind byte; the level only for cells (0 = none).
+  int recordKind = 0;
+  int level = 0;
+  // Byte offset of the record's first byte.
+  int64_t offset = 0;
+  // Degrees as decoded; a cell by its centre.
+  double latitude = 0, longitude = 0;
+  // The entries that count it, in run order; twice when one entry counts
+  // it twice; empty when nothing disables it.
+  std::vector<EntryRef> disabledBy;
+};
+
+}  // namespace zw::preview
+
+#endif  // ZONEWIPE_PREVIEW_PREVIEW_MODEL_H_

@@ -1,0 +1,57 @@
+// The preview's run: the whole run of `zonewipe /E` in a folder, simulated
+// by zonewipe's own run loop and editors on a disk that never writes.
+#ifndef ZONEWIPE_PREVIEW_PREVIEW_RUN_H_
+#define ZONEWIPE_PREVIEW_PREVIEW_RUN_H_
+
+#include "bgl/record_observer.h"
+#include "driver/program_state.h"
+#include "driver/run_observer.h"
+#include "platform/console.h"
+#include "platform/disk.h"
+#include "preview/options.h"
+
+namespace zw::preview {
+
+// Hands every event of a run to two observers, the first first.
+class BothObservers : public RunObserver, public RecordObserver {
+ public:
+  BothObservers(RunObserver& run1, RecordObserver& rec1, RunObserver& run2,
+                RecordObserver& rec2)
+      : run1_(run1), rec1_(rec1), run2_(run2), rec2_(rec2) {}
+  void ZoneListBegin(const std::string& name) override;
+  void Heading(int line, const std::string& text, bool utf8) override;
+  void EntryBegin(int line, const std::string& text, bool utf8) override;
+  void Rejected(const std::vector<std::string>& reasons) override;
+  void Accepted(const ZoneEntry& zone) override;
+  void Skipped() override;
+  void FileBegin(const std::string& name) override;
+  void FileEnd(const std::string& name, float count) override;
+  void EntryEnd(float total) override;
+  void RunEnd() override;
+  void Met(const RecordMet& record) override;
+
+ private:
+  RunObserver& run1_;
+  RecordObserver& rec1_;
+  RunObserver& run2_;
+  RecordObserver& rec2_;
+};
+
+// Runs every zone list of the disk's folder as `zonewipe /E` would, against
+// `state` (its bands built and sceneryDir found by the caller): no output
+// of zonewipe's own, no pause, no sound, no prompt; `disk`'s binary files
+// are read, never written (their writes stay in memory, so a later entry
+// sees what an earlier one disabled). The observers hear the run and every
+// record its walks meet, or with `nearZoneOnly` only the disabled records,
+// the cells and the records near each entry's zone. Read failures throw
+// PlatformError.
+void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records,
+                 bool nearZoneOnly);
+
+// The whole preview of the disk's folder: the text report on `report`, and
+// the outputs the options ask for. Failures throw.
+void RunPreview(Disk& disk, Console& report, const Options& options);
+
+}  // namespace zw::preview
+
+#endif  // ZONEWIPE_PREVIEW_PREVIEW_RUN_H_

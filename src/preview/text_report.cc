@@ -1,0 +1,201 @@
+#include "preview/text_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "driver/run_loop.h"
+#include "driver/show_position.h"
+#include "preview/cell_index.h"
+#include "preview/near_miss.h"
+#include "zonelist/object_kinds.h"
+
+namespace zw::preview {
+
+namespace {
+
+// Decimal degrees to six places, right-aligned in 12 columns (wide enough
+// for every 24-bit position).
+std::string Decimal(double degrees) {
+  char text[64];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, degrees, std::chars_format::fixed, 6);
+  const std::string digits(text, end.ptr);
+  return digits.size() < 12 ? std::string(12 - digits.size(), ' ') + digits : digits;
+}
+
+}  // namespace
+
+void TextReport::Begin(const std::string& folder, const std::string& sceneryDir) {
+  console_.SetForeground(kWhite);
+  console_.Print("Preview of ");
+  console_.PrintForeign(folder, IsValidUtf8(folder));
+  console_.PrintLine(": nothing is written.");
+  console_.SetForeground(kLightGrey);
+  console_.Print("Scenery files from ");
+  const std::string& where = sceneryDir.empty() ? folder : sceneryDir;
+  console_.PrintForeign(where, IsValidUtf8(where));
+  console_.EndLine();
+}
+
+void TextReport::ZoneListBegin(const std::string& name) {
+  ++zoneLists_;
+  console_.EndLine();
+  console_.SetForeground(kWhite);
+  console_.Print("Zone list ");
+  console_.PrintForeign(name, IsValidUtf8(name));
+  console_.EndLine();
+}
+
+void TextReport::Heading(int line, const std::string& text, bool line_is_utf8) {
+  console_.SetForeground(kWhite);
+  console_.Print("line " + std::to_string(line) + ": ");
+  console_.PrintForeign(text, line_is_utf8);
+  console_.EndLine();
+}
+
+void TextReport::EntryBegin(int line, const std::string& text, bool line_is_utf8) {
+  ++entries_;
+  console_.EndLine();
+  console_.SetForeground(kWhite);
+  console_.Print("line " + std::to_string(line) + ": ");
+  console_.PrintForeign(text, line_is_utf8);
+  console_.EndLine();
+}
+
+void TextReport::Rejected(const std::vector<std::string>& reasons) {
+  ++rejected_;
+  console_.SetForeground(kYellow);
+  console_.Print("  rejected, as zonewipe skips it:");
+  for (const std::string& reason : reasons) console_.Print(" " + reason + ".");
+  console_.EndLine();
+  console_.SetForeground(kLightGrey);
+}
+
+void TextReport::Accepted(const ZoneEntry& zone) {
+  zone_ = zone;
+  nearRule_.emplace(zone);
+  for (const KindWord& row : KindWords())
+    if (row.kind) named_[static_cast<int>(*row.kind)] = FlagSet(zone.*row.flag);
+  console_.SetForeground(kLightCyan);
+  if (zone.isRectangle) {
+    console_.Print("  rectangle from");
+    ShowPosition(console_, zone.lat1, zone.lon1);
+    console_.Print(" to ");
+    ShowPosition(console_, zone.lat2, zone.lon2);
+  } else {
+    console_.Print("  circle around");
+    ShowPosition(console_, zone.lat1, zone.lon1);
+    console_.Print("range");
+    console_.PrintNumber(zone.range);
+    console_.Print("nautical miles");
+  }
+  console_.EndLine();
+  console_.Print("  files ");
+  console_.PrintForeign(zone.filePattern + ".BGL", IsValidUtf8(zone.filePattern));
+  console_.Print(", objects:");
+  for (std::string_view keyword : SummaryKinds(zone)) console_.Print(" " + std::string(keyword));
+  console_.EndLine();
+  console_.SetForeground(kLightGrey);
+}
+
+void TextReport::FileBegin(const std::string& name) {
+  inFile_ = true;
+  kept_.clear();
+  keptSeen_.clear();
+  console_.SetForeground(kWhite);
+  console_.Print("  ");
+  console_.PrintForeign(name, IsValidUtf8(name));
+  console_.EndLine();
+}
+
+void TextReport::Met(const RecordMet& record) {
+  if (!inFile_ || !named_[static_cast<int>(record.kind)]) return;
+  if (record.disabled) {
+    console_.SetForeground(kLightRed);
+    console_.Print("    disabled ");
+    PrintObject(record);
+    console_.EndLine();
+    return;
+  }
+  const std::optional<double> outside = nearRule_->Outside(record.latitude, record.longitude);
+  if (!outside || !keptSeen_.emplace(record.offset, record.level).second) return;
+  kept_.push_back(Kept{record, *outside});
+}
+
+void TextReport::PrintObject(const RecordMet& record) {
+  std::string kind(KindWordOf(record.kind).reportName);
+  if (record.kind == ObjectKind::kScenery) {
+    kind += " " + std::to_string(record.recordKind);
+  } else if (record.kind == ObjectKind::kTexture) {
+    kind += " L" + std::to_string(record.level);
+    if (const std::optional<CellIndex> cell =
+            CellIndexAt(bands_, record.level, record.latitude, record.longitude))
+      kind += " c" + std::to_string(cell->column) + " r" + std::to_string(cell->row);
+  }
+  kind.resize(std::max<size_t>(kind.size(), 20), ' ');
+  console_.Print(kind);
+  ShowPosition(console_, static_cast<float>(record.latitude),
+               static_cast<float>(record.longitude));
+  console_.Print(Decimal(record.latitude) + Decimal(record.longitude));
+  console_.Print("  at offset " + std::to_string(record.offset));
+}
+
+void TextReport::FileEnd(const std::string& name, float count) {
+  for (const Kept& k : kept_) {
+    console_.SetForeground(kLightGreen);
+    console_.Print("    kept     ");
+    PrintObject(k.record);
+    char outside[48];
+    std::snprintf(outside, sizeof outside, "  %.2f nm outside", k.outside);
+    console_.Print(outside);
+    console_.EndLine();
+  }
+  nearMisses_ += static_cast<int64_t>(kept_.size());
+  kept_.clear();
+  keptSeen_.clear();
+  inFile_ = false;
+  if (count > 0) filesChanged_.insert(name);
+  console_.SetForeground(kLightGrey);
+  console_.Print("  ");
+  console_.PrintForeign(name, IsValidUtf8(name));
+  console_.Print(":");
+  PrintCount(count);
+  console_.EndLine();
+}
+
+void TextReport::EntryEnd(float total) {
+  disabled_ += static_cast<int64_t>(total);
+  console_.SetForeground(kWhite);
+  console_.Print("  entry total:");
+  PrintCount(total);
+  console_.EndLine();
+  console_.SetForeground(kLightGrey);
+}
+
+void TextReport::PrintCount(float count) {
+  if (count == 0) {
+    console_.Print(" no objects disabled");
+    return;
+  }
+  console_.PrintNumber(count);
+  console_.Print(count == 1 ? "object disabled" : "objects disabled");
+}
+
+void TextReport::End() {
+  console_.EndLine();
+  console_.SetForeground(kWhite);
+  const int64_t accepted = entries_ - rejected_;
+  console_.PrintLine("Summary: " + std::to_string(zoneLists_) + " zone list(s), " +
+                     std::to_string(entries_) + " entr" + (entries_ == 1 ? "y" : "ies") +
+                     " (" + std::to_string(accepted) + " run, " +
+                     std::to_string(rejected_) + " rejected).");
+  console_.PrintLine("zonewipe /E would disable " + std::to_string(disabled_) + " object" +
+                     (disabled_ == 1 ? "" : "s") + " in " + std::to_string(filesChanged_.size()) +
+                     " file(s) and keep " + std::to_string(nearMisses_) + " near miss" +
+                     (nearMisses_ == 1 ? "" : "es") + ".");
+  console_.SetForeground(kLightGrey);
+}
+
+}  // namespace zw::preview

@@ -1,0 +1,39 @@
+// The outline of a zone as drawn on a map: the part of the zone that lies in
+// the valid coordinates (latitude -90..90, longitude -180..180), traced
+// along the program's own zone decision.
+#ifndef ZONEWIPE_PREVIEW_ZONE_OUTLINE_H_
+#define ZONEWIPE_PREVIEW_ZONE_OUTLINE_H_
+
+#include <vector>
+
+#include "preview/preview_model.h"
+
+namespace zw::preview {
+
+struct LonLat {
+  double lon = 0, lat = 0;
+  bool operator==(const LonLat&) const = default;
+};
+
+struct ZoneOutline {
+  // One closed exterior ring per separate piece (first position repeated
+  // last, counter-clockwise, at least four positions); none when no valid
+  // position lies in the zone. A circle's boundary is traced so that every
+  // point of a ring lies within kOutlineToleranceNm of the zone's edge.
+  std::vector<std::vector<LonLat>> rings;
+  // Part of the zone lies outside the valid coordinates.
+  bool clipped = false;
+};
+
+// How far a drawn circle may stray from the decision's edge, horizontally.
+inline constexpr double kOutlineToleranceNm = 0.005;
+
+ZoneOutline OutlineZone(const ZoneFeature& zone);
+
+// The program's zone decision for the entry that the feature describes (its
+// corners or centre and range narrowed back to the entry's singles).
+bool FeatureContains(const ZoneFeature& zone, double latitude, double longitude);
+
+}  // namespace zw::preview
+
+#endif  // ZONEWIPE_PREVIEW_ZONE_OUTLINE_H_

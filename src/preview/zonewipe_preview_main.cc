@@ -1,0 +1,69 @@
+// zonewipe-preview: shows what `zonewipe /E` would disable in a folder,
+// without writing a byte.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "driver/failure_report.h"
+#include "platform/console.h"
+#include "platform/console_output.h"
+#include "platform/native_platform.h"
+#include "platform/platform_error.h"
+#include "preview/options.h"
+#include "preview/preview_run.h"
+
+namespace {
+
+constexpr const char* kProgram = "zonewipe-preview";
+
+void Fail(const std::string& reason) {
+  zw::WriteErrorText(zw::FailureReport(reason, kProgram));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const zw::preview::ParsedOptions parsed =
+      zw::preview::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    Fail(parsed.error);
+    zw::WriteErrorText(std::string("Try '") + kProgram + " --help' for more information.\n");
+    return 2;
+  }
+  const zw::preview::Options& options = parsed.options;
+  if (options.help) {
+    zw::WriteOutputText(zw::preview::UsageText());
+    return 0;
+  }
+  if (options.version) {
+    zw::WriteOutputText(std::string(kProgram) + " " + ZONEWIPE_VERSION + "\n");
+    return 0;
+  }
+
+  zw::NativeDisk disk(options.folder);
+  try {
+    disk.CurrentDirectory();
+  } catch (const zw::PlatformError& e) {
+    Fail(e.what());
+    return 2;
+  }
+
+  // Standard output carries the report, unless the GeoJSON goes there.
+  const bool report_on_stdout = options.geojson != "-";
+  zw::NullOutput nowhere;
+  zw::NativeConsoleOutput terminal(zw::ColourWanted());
+  zw::ConsoleOutput& out = report_on_stdout ? static_cast<zw::ConsoleOutput&>(terminal) : nowhere;
+  zw::Console report(out, zw::kUnboundedWidth);
+  try {
+    zw::preview::RunPreview(disk, report, options);
+    report.ResetAttributes();
+    // A report cut short (a full disk behind standard output) is a failure.
+    zw::CheckStandardOutput();
+    return 0;
+  } catch (const std::exception& e) {
+    if (report.column() != 0) report.EndLine();
+    report.ResetAttributes();
+    Fail(e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,484 @@
+// zonewipe-preview end to end: its contract with `zonewipe /E` on the demo,
+// on the acceptance suite's scenery for each kind and on generated scenery
+// sets; read-only in every case, also when it fails; its command line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "acceptance_util.h"
+#include "every_kind.h"
+#include "harness.h"
+#include "preview_contract.h"
+#include "scenery_builder/description.h"
+
+namespace zw::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Writes the files of a scenery description into `relative` (a folder of
+// the scratch, "" for its own).
+void WriteScenery(const Scratch& scratch, const std::string& description,
+                  const std::string& relative = "", const std::string& single = "AREA.BGL") {
+  SceneryDescription d = ParseSceneryDescription(description);
+  for (DescribedFile& f : d.files) {
+    const std::vector<uint8_t> bytes = f.builder.Build();
+    scratch.WriteFile(relative + (d.multiFile ? f.name : single), bytes);
+  }
+}
+
+TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
+  Scratch scratch;
+  const ProcessResult built = RunProcess(
+      {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.dir()}, scratch.dir(), std::nullopt);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  scratch.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  std::vector<EntryRun> entries;
+  ASSERT_TRUE(PreviewKeepsItsContract(scratch, &entries));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].total, 13);
+  EXPECT_EQ(entries[1].total, 3);
+
+  // The outer marker just beyond the 8-mile circle is kept, and said to be.
+  const ProcessResult r = RunPreview({scratch.dir()});
+  EXPECT_TRUE(IsPlainText(r.out));
+  std::istringstream lines(r.out);
+  int kept = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (Contains(line, "    kept ")) {
+      ++kept;
+      EXPECT_TRUE(Contains(line, " nm outside")) << line;
+    }
+  EXPECT_EQ(kept, 2) << r.out;
+  EXPECT_TRUE(Contains(r.out, "    kept     marker")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "rejected, as zonewipe skips it: No Longitude.")) << r.out;
+}
+
+// Every kind alone, in the circle and in the rectangle, and all kinds at
+// once: the acceptance suite's scenery.
+TEST(PreviewE2E, EveryKindOfTheAcceptanceSceneryKeepsTheContract) {
+  for (const char* zone : {kCircle, kRectangle}) {
+    for (const char* kind : {"VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX",
+                             "VOR ILS NDB IMO COM SCE TEX AIR"}) {
+      SCOPED_TRACE(std::string(zone) + " " + kind);
+      Scratch scratch;
+      WriteScenery(scratch, kEveryKind);
+      scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + zone + " " + kind});
+      std::vector<EntryRun> entries;
+      EXPECT_TRUE(PreviewKeepsItsContract(scratch, &entries));
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_GT(entries[0].total, 0);
+    }
+  }
+}
+
+// The README's `demo/run --preview` previews a fresh demo folder and leaves
+// the checked-in files alone.
+TEST(PreviewE2E, DemoRunScriptPreviews) {
+  const std::string build = fs::path(PreviewBinary()).parent_path().string();
+  if (fs::path(BglbuildBinary()).parent_path().string() != build)
+    GTEST_SKIP() << "zonewipe-preview and bglbuild in different folders";
+  Scratch scratch;
+  scratch.MakeDir("tmp");
+  const std::string description = ReadSourceFile("demo/zurich.txt");
+  const ProcessResult r =
+      RunProcess({"env", "ZONEWIPE_BUILD=" + build, "TMPDIR=" + scratch.Path("tmp"),
+                  SourcePath("demo/run"), "--preview"},
+                 scratch.dir(), std::nullopt);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("demo folder: " + scratch.Path("tmp") + "/", 0), 0u) << r.out;
+  EXPECT_TRUE(Contains(r.out, "  LSZH.BGL: 13 objects disabled")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "zonewipe /E would disable 16 objects in 2 file(s)")) << r.out;
+  EXPECT_EQ(ReadSourceFile("demo/zurich.txt"), description);
+}
+
+// ---------------------------------------------------------------------------
+// Generated scenery sets.
+
+class SetGenerator {
+ public:
+  // zonewipe pauses for two and a half seconds after each rejected entry:
+  // one set in eighty has one.
+  explicit SetGenerator(unsigned seed) : rng_(seed), rejects_(seed % 80 == 3) {}
+
+  // Builds one scenery set with its zone lists into the scratch folder.
+  void Build(const Scratch& scratch) {
+    centres_.clear();
+    centres_.push_back(kCentres[Pick(3)]);
+    if (Chance(0.5)) centres_.push_back(kCentres[Pick(3)]);
+    const bool subfolder = Chance(0.2);
+    const std::string where = subfolder ? "Scenery/" : "";
+    if (subfolder) scratch.MakeDir("Scenery");
+    const char* names[] = {"A.BGL", "B2.BGL", "CC.BGL"};
+    const int files = 1 + Pick(3);
+    std::string description;
+    for (int f = 0; f < files; ++f) {
+      description += std::string("file ") + names[f] + "\n";
+      const int records = 3 + Pick(20);
+      for (int i = 0; i < records; ++i) description += Record() + "\n";
+    }
+    WriteScenery(scratch, description, where);
+    if (Chance(0.25))
+      fs::create_hard_link(scratch.Path(where + "A.BGL"), scratch.Path(where + "Z.BGL"));
+    const int lists = Chance(0.3) ? 2 : 1;
+    for (int l = 0; l < lists; ++l) {
+      std::vector<std::string> lines;
+      if (Chance(0.5)) lines.push_back("! generated " + std::to_string(l));
+      const int entries = 1 + Pick(5);
+      for (int e = 0; e < entries; ++e) {
+        if (!lines.empty() && lines.back()[0] != '!' && !rejected_ && Chance(0.2)) {
+          lines.push_back(lines.back());  // the same zone again, over what it disabled
+          continue;
+        }
+        if (Chance(0.1)) lines.push_back("# a comment");
+        lines.push_back(Entry());
+      }
+      scratch.WriteZoneList(std::string(l ? "SECOND" : "FIRST") + ".ZNL", lines);
+    }
+  }
+
+ private:
+  struct Centre {
+    double lat, lon;
+  };
+  static constexpr Centre kCentres[3] = {{47.5, 8.5}, {0, 0}, {-33.9, 151.2 - 2}};
+
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+  double Jitter(double spread) {
+    return std::uniform_real_distribution<double>(-spread, spread)(rng_);
+  }
+
+  std::string Position() {
+    const Centre c = centres_[Pick(static_cast<int>(centres_.size()))];
+    // Now and then exactly at 0 N 0 E: a record already disabled.
+    if (Chance(0.08)) return "0 0";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5f %.5f", c.lat + Jitter(0.4), c.lon + Jitter(0.4));
+    return text;
+  }
+
+  std::string Record() {
+    static const char* sections[] = {"vorils", "ndb", "marker", "com", "object"};
+    switch (Pick(11)) {
+      case 0: return "vor " + Position();
+      case 1: return "ils " + Position() + " " + Position();
+      case 2: return "ndb " + Position();
+      case 3: return std::string("marker ") + (Pick(3) == 0 ? "outer " : Pick(2) ? "middle " : "inner ") + Position();
+      case 4: return "com " + Position() + (Chance(0.3) ? " 32" : "");
+      case 5: return "object " + std::to_string(5 + 3 * Pick(3)) + " " + Position();
+      case 6:
+      case 7: return "texcellat " + std::to_string(1 + Pick(6)) + " " + Position();
+      case 8: return std::string("filler ") + sections[Pick(5)];
+      case 9: return std::string("skip ") + sections[Pick(2)];
+      default: return "object37";
+    }
+  }
+
+  // A coordinate word: hemisphere letter, degrees, minutes (never 0 0).
+  static std::string Word(double v, bool latitude) {
+    const char letter = latitude ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E');
+    double a = std::abs(v);
+    int degrees = static_cast<int>(a);
+    int minutes = static_cast<int>((a - degrees) * 60);
+    if (degrees == 0 && minutes == 0) minutes = 1;
+    char text[16];
+    std::snprintf(text, sizeof text, latitude ? "%c%02d%02d" : "%c%03d%02d", letter, degrees, minutes);
+    return text;
+  }
+
+  std::string Entry() {
+    static const char* patterns[] = {"*", "A", "B*", "?", "Z", "CC"};
+    static const char* kinds[] = {"VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX", "AIR"};
+    const Centre c = centres_[Pick(static_cast<int>(centres_.size()))];
+    std::string entry = patterns[Pick(6)];
+    const bool rejected = rejects_;
+    rejects_ = false;
+    rejected_ = rejected;
+    if (Chance(0.5)) {
+      entry += " " + Word(c.lat + Jitter(0.3), true);
+      if (!rejected) entry += " " + Word(c.lon + Jitter(0.3), false);
+      entry += " " + std::to_string(1 + Pick(30));
+    } else {
+      const double h = 0.05 + std::abs(Jitter(0.4)), w = 0.05 + std::abs(Jitter(0.4));
+      // Corners in any order.
+      const double lat1 = c.lat + (Chance(0.5) ? -h : h), lat2 = c.lat + (Chance(0.5) ? h : -h);
+      entry += " " + Word(lat1, true) + " " + Word(c.lon - w, false) + " " + Word(lat2, true);
+      if (!rejected) entry += " " + Word(c.lon + w, false);
+    }
+    int named = 0;
+    for (const char* k : kinds)
+      if (Chance(0.45)) {
+        entry += std::string(" ") + k;
+        ++named;
+      }
+    if (named == 0) entry += " VOR NDB TEX";
+    return entry;
+  }
+
+  std::mt19937 rng_;
+  bool rejects_;
+  bool rejected_ = false;  // the last entry made
+  std::vector<Centre> centres_;
+};
+
+class GeneratedSetsE2E : public testing::TestWithParam<int> {};
+
+constexpr int kSetsPerShard = 30;
+
+TEST_P(GeneratedSetsE2E, KeepTheContract) {
+  for (int i = 0; i < kSetsPerShard; ++i) {
+    const unsigned seed = static_cast<unsigned>(GetParam() * kSetsPerShard + i);
+    SCOPED_TRACE("set " + std::to_string(seed));
+    Scratch scratch;
+    SetGenerator(seed).Build(scratch);
+    ASSERT_TRUE(PreviewKeepsItsContract(scratch));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, GeneratedSetsE2E, testing::Range(0, 8));
+
+// The GeoJSON tells the same story as the report: every disable of every
+// entry once in the objects' disabledBy, each entry's total in its zone; the
+// file is there only once whole, also beside a report on standard output.
+TEST(PreviewE2E, GeoJsonCountsWhatTheReportCounts) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB TEX",
+                                     std::string("area ") + kRectangle + " SCE IMO VOR"});
+  Scratch out;
+  const std::string json = out.Path("area.geojson");
+  const ProcessResult r = RunPreview({"--geojson", json, scratch.dir()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<EntryRun> entries = ParsePreviewReport(r.out);
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string geojson = out.ReadFile("area.geojson");
+  ASSERT_EQ(geojson.rfind(R"({"type":"FeatureCollection")", 0), 0u);
+  std::map<int, int> refs;  // line -> disabledBy entries naming it
+  static const std::regex ref(R"re(\{"zoneList":"AREA.ZNL","line":(\d+)\})re");
+  for (auto it = std::sregex_iterator(geojson.begin(), geojson.end(), ref);
+       it != std::sregex_iterator(); ++it)
+    ++refs[std::stoi((*it)[1])];
+  EXPECT_EQ(refs[1], entries[0].total);
+  EXPECT_EQ(refs[2], entries[1].total);
+  for (int line = 1; line <= 2; ++line)
+    EXPECT_TRUE(Contains(geojson, "\"line\":" + std::to_string(line) + ",")) << line;
+  EXPECT_TRUE(Contains(geojson, "\"disabled\":" + std::to_string(entries[0].total) + ","));
+  // Nothing but the named file was created.
+  EXPECT_EQ(SnapshotFolder(out.dir()).size(), 1u);
+}
+
+// No file is opened for writing: files that their user may only read are
+// previewed all the same (zonewipe itself could not open them).
+TEST(PreviewE2E, OpensNothingForWriting) {
+  const std::optional<std::vector<std::string>> prefix = UnprivilegedPrefix();
+  if (!prefix) GTEST_SKIP() << "needs setpriv to drop root";
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB"});
+  scratch.Chmod("AREA.BGL", 0444);
+  scratch.Chmod("AREA.ZNL", 0444);
+  const FolderState before = SnapshotFolder(scratch.dir());
+  std::vector<std::string> argv = *prefix;
+  argv.insert(argv.end(), {PreviewBinary(), scratch.dir()});
+  const ProcessResult r = RunProcess(argv, "/", std::nullopt);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "  AREA.BGL: 4 objects disabled")) << r.out;
+  EXPECT_TRUE(SameFolder(SnapshotFolder(scratch.dir()), before));
+}
+
+// The objects are those of the entry's kinds; --all-objects adds every
+// other kind of the matched files, none of them disabled.
+TEST(PreviewE2E, AllObjectsAddsTheOtherKinds) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " NDB"});
+  auto kinds = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--geojson", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(scratch.dir());
+    const ProcessResult r = RunPreview(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::map<std::string, int> count;
+    static const std::regex kind(R"re("feature":"object","file":"AREA.BGL","kind":"([A-Za-z]+)")re");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), kind);
+         it != std::sregex_iterator(); ++it)
+      ++count[(*it)[1]];
+    return count;
+  };
+  EXPECT_EQ(kinds({}), (std::map<std::string, int>{{"NDB", 3}}));
+  const std::map<std::string, int> all = kinds({"--all-objects"});
+  EXPECT_EQ(all.at("NDB"), 3);
+  for (const char* other : {"VOR", "ILS", "marker", "COM", "scenery", "texture"})
+    EXPECT_GT(all.count(other), 0u) << other;
+}
+
+// A preview that fails leaves no output file, not even a part of one.
+TEST(PreviewE2E, FailedPreviewLeavesNoOutputFile) {
+  Scratch scratch;
+  scratch.WriteFile("AREA.BGL", EmptyBgl());
+  scratch.WriteFile("SHUT.BGL", EmptyBgl());
+  scratch.Chmod("SHUT.BGL", 0);
+  scratch.WriteZoneList("AREA.ZNL", {"* N4730 E00830 10 VOR"});
+  const std::optional<std::vector<std::string>> prefix = UnprivilegedPrefix();
+  if (!prefix) GTEST_SKIP() << "needs setpriv to drop root";
+  Scratch out;
+  out.Chmod("", 0777);
+  std::vector<std::string> argv = *prefix;
+  argv.insert(argv.end(), {PreviewBinary(), "--geojson", out.Path("a.geojson"), "--html",
+                           out.Path("a.html"), scratch.dir()});
+  const ProcessResult r = RunProcess(argv, "/", std::nullopt);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_TRUE(Contains(r.err, "SHUT.BGL")) << r.err;
+  EXPECT_TRUE(SnapshotFolder(out.dir()).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Failures and the command line.
+
+// Where the real run would fail on reading, the preview fails too: one line
+// naming the file and the reason, exit status 1, and every file as it was.
+TEST(PreviewE2E, ReadFailuresEndWithOneLineAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const Scratch&)> setUp;
+    const char* named;  // in the message
+  };
+  const Case cases[] = {
+      {"read before the start",
+       [](const Scratch& s) {
+         // A level-1 grid at 128 whose only row's run lies 1000 bytes
+         // before it, that is before the start of the file.
+         std::string bytes(160, '\0');
+         bytes[26] = '\x80';
+         const int32_t run = -1000;
+         for (int i = 0; i < 4; ++i) bytes[131 + i] = static_cast<char>((run >> (8 * i)) & 0xFF);
+         s.WriteFile("AREA.BGL", bytes);
+         s.WriteZoneList("AREA.ZNL", {"AREA N0001 E00001 100 TEX"});
+       },
+       "AREA.BGL"},
+      {"texture walk past its bound",
+       [](const Scratch& s) {
+         s.WriteFile("A.BGL", RevisitingTexBgl());
+         s.WriteZoneList("WORLD.ZNL", {"A S8900 W17900 N8900 E17900 NDB TEX"});
+       },
+       "A.BGL: texture directory revisits one run too often"},
+      {"zone list cannot be opened",
+       [](const Scratch& s) {
+         s.WriteFile("AREA.BGL", EmptyBgl());
+         s.WriteZoneList("LIST.ZNL", {"* N4730 E00830 10 VOR"});
+         s.Chmod("LIST.ZNL", 0);
+       },
+       "LIST.ZNL"},
+      {"scenery file cannot be opened",
+       [](const Scratch& s) {
+         s.WriteFile("AREA.BGL", EmptyBgl());
+         s.WriteFile("SHUT.BGL", EmptyBgl());
+         s.Chmod("SHUT.BGL", 0);
+         s.WriteZoneList("AREA.ZNL", {"* N4730 E00830 10 VOR"});
+       },
+       "SHUT.BGL"},
+  };
+  // Permissions deny root nothing: the program runs as another user.
+  const std::optional<std::vector<std::string>> prefix = UnprivilegedPrefix();
+  if (!prefix) GTEST_SKIP() << "needs setpriv to drop root";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    c.setUp(scratch);
+    const FolderState before = SnapshotFolder(scratch.dir());
+    std::vector<std::string> argv = *prefix;
+    argv.insert(argv.end(), {PreviewBinary(), scratch.dir()});
+    const ProcessResult r = RunProcess(argv, "/", std::nullopt);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("zonewipe-preview: ", 0), 0u) << r.err;
+    EXPECT_TRUE(Contains(r.err, c.named)) << r.err;
+    EXPECT_TRUE(SameFolder(SnapshotFolder(scratch.dir()), before));
+  }
+}
+
+TEST(PreviewE2E, CommandLine) {
+  Scratch scratch;
+  scratch.WriteFile("NOTE.TXT", "a file, not a folder");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // a part of standard output
+    const char* err;  // a part of standard error
+  } cases[] = {
+      {{"--help"}, 0, "Usage: zonewipe-preview [OPTIONS] [FOLDER]", ""},
+      {{"--version"}, 0, "zonewipe-preview 1.0.9", ""},
+      {{"--bogus"}, 2, "", "zonewipe-preview: unknown option --bogus"},
+      {{"--geojson"}, 2, "", "needs a FILE"},
+      {{scratch.Path("none")}, 2, "", "No such file or directory"},
+      {{scratch.Path("NOTE.TXT")}, 2, "", "Not a directory"},
+      // A folder without scenery: nothing to do.
+      {{scratch.dir()}, 0, "No BGL files found in ", ""},
+  };
+  // A report that cannot be written is a failure, said on standard error.
+  Scratch full;
+  WriteScenery(full, kEveryKind);
+  full.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+  const ProcessResult cut = RunProcess(
+      {"sh", "-c", std::string(PreviewBinary()) + " " + full.dir() + " >/dev/full"}, "/", std::nullopt);
+  EXPECT_EQ(cut.exit_code, 1);
+  EXPECT_EQ(cut.err, "zonewipe-preview: cannot write the standard output: No space left on device\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ProcessResult r = RunPreview(c.args, scratch.dir());
+    EXPECT_EQ(r.exit_code, c.status);
+    EXPECT_TRUE(Contains(r.out, c.out)) << r.out;
+    EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  // The folder defaults to the current directory.
+  Scratch demo;
+  WriteScenery(demo, kEveryKind);
+  demo.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+  const ProcessResult here = RunPreview({}, demo.dir());
+  EXPECT_EQ(here.exit_code, 0) << here.err;
+  EXPECT_TRUE(Contains(here.out, "Preview of " + fs::canonical(demo.dir()).string())) << here.out;
+  EXPECT_TRUE(Contains(here.out, "  AREA.BGL: 2 objects disabled")) << here.out;
+}
+
+// Colour only on a terminal, and never when NO_COLOR is set and not empty.
+TEST(PreviewE2E, ColourOnlyOnATerminalWithoutNoColor) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+  EXPECT_TRUE(IsPlainText(RunPreview({scratch.dir()}).out));
+  struct Case {
+    const char* noColor;  // nullptr: unset
+    bool coloured;
+  } cases[] = {{nullptr, true}, {"", true}, {"1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.noColor ? c.noColor : "unset");
+    std::vector<std::string> argv = {"env", "-u", "NO_COLOR"};
+    if (c.noColor) argv.push_back(std::string("NO_COLOR=") + c.noColor);
+    // script gives the program a terminal of its own.
+    argv.insert(argv.end(), {"script", "-qec", std::string(PreviewBinary()) + " " + scratch.dir(),
+                             "/dev/null"});
+    const ProcessResult r = RunProcess(argv, scratch.dir(), std::nullopt);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "AREA.BGL: 2 objects disabled")) << r.out;
+    EXPECT_EQ(Contains(r.out, "\x1b["), c.coloured) << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace zw::e2e

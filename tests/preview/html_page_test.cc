@@ -1,0 +1,90 @@
+#include "preview/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace zw::preview {
+namespace {
+
+constexpr std::string_view kDataOpen = R"(<script type="application/json" id="zw-data">)";
+
+TEST(HtmlPage, TextFromZoneListsAndFileNamesCannotLeaveTheDataScript) {
+  std::ostringstream out;
+  HtmlPageWriter page(out, "</title><script>alert(1)</script>");
+  ObjectFeature object;
+  object.file = "</script><script>alert(2)</script>.BGL";
+  object.kind = "NDB";
+  object.disabledBy = {{"<!--<script>.ZNL", 3}};
+  page.Object(object);
+  ZoneFeature zone;
+  zone.zoneList = "<!--<script>.ZNL";
+  zone.line = 3;
+  zone.entry = "</SCRIPT ><script>alert(3)</script>\xFF";
+  zone.kinds = {"</script>"};
+  zone.files = {{"</script>", 1}};
+  page.Zone(zone);
+  page.Finish();
+  const std::string html = out.str();
+
+  const size_t open = html.find(kDataOpen);
+  ASSERT_NE(open, std::string::npos);
+  const size_t begin = open + kDataOpen.size();
+  const size_t close = html.find("</script>", begin);
+  ASSERT_NE(close, std::string::npos);
+  const std::string data = html.substr(begin, close - begin);
+  EXPECT_EQ(data.find('<'), std::string::npos) << data;
+  EXPECT_NE(data.find(R"(\u003c/script>\u003cscript>alert(2))"), std::string::npos);
+  EXPECT_NE(data.find("\xEF\xBF\xBD"), std::string::npos) << "the stray byte is replaced";
+  // Nothing of the data shows anywhere else in the page.
+  EXPECT_EQ(html.find("alert("), html.find("alert(", begin));
+  EXPECT_EQ(html.find("alert(", close), std::string::npos);
+  EXPECT_EQ(html.rfind("</html>\n"), html.size() - 8);
+}
+
+TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
+  std::ostringstream out;
+  HtmlPageWriter page(out);
+  const size_t head = out.str().size();
+  EXPECT_EQ(out.str().substr(head - kDataOpen.size() - 12), std::string(kDataOpen) + "{\"objects\":[");
+
+  ObjectFeature a;
+  a.file = "A.BGL";
+  a.kind = "VOR";
+  a.recordKind = 4;
+  a.offset = 112;
+  a.latitude = 47.4561;
+  a.longitude = 8.5456;
+  a.disabledBy = {{"Z.ZNL", 3}, {"Y.ZNL", 7}};
+  page.Object(a);
+  ObjectFeature b = a;
+  b.file = "B.BGL";
+  b.kind = "texture";
+  b.level = 2;
+  b.disabledBy = {{"Y.ZNL", 7}};
+  page.Object(b);
+  // Names are given by their number in the tables written at the end.
+  EXPECT_EQ(out.str().substr(head),
+            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7]],\n[1,1,4,2,112,47.4561,8.5456,[1,7]]");
+
+  ZoneFeature zone;
+  zone.zoneList = "Z.ZNL";
+  zone.line = 3;
+  zone.isRectangle = true;
+  zone.lat1 = 47;
+  zone.lon1 = 8;
+  zone.lat2 = 48;
+  zone.lon2 = 9;
+  page.Zone(zone);
+  EXPECT_EQ(out.str().find("Z.ZNL"), std::string::npos) << "zones wait for the end";
+  page.Finish();
+  const std::string html = out.str();
+  EXPECT_NE(html.find(R"(],"files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
+                      R"("zoneLists":["Z.ZNL","Y.ZNL"],"title":"zonewipe-preview","zones":[)"),
+            std::string::npos);
+  EXPECT_NE(html.find(R"("zoneList":"Z.ZNL","line":3,)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zw::preview

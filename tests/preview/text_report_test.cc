@@ -1,0 +1,128 @@
+#include "preview/text_report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/memory_output.h"
+
+namespace zw::preview {
+namespace {
+
+RecordMet Record(ObjectKind kind, int64_t offset, double lat, double lon, bool disabled) {
+  RecordMet r{};
+  r.kind = kind;
+  r.recordKind = 4;
+  r.offset = offset;
+  r.latitude = lat;
+  r.longitude = lon;
+  r.disabled = disabled;
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct TextReportTest : ::testing::Test {
+  TextReportTest() {
+    zone.filePattern = "AREA";
+    zone.lat1 = 47;
+    zone.lon1 = 8;
+    zone.range = 10;
+    zone.vor = 1;
+  }
+  // One entry over one file, meeting `records`.
+  std::vector<std::string> Run(const std::vector<RecordMet>& records, float count,
+                               const std::string& file = "AREA.BGL") {
+    report.ZoneListBegin("AREA.ZNL");
+    report.EntryBegin(2, "AREA N4700 E00800 10 VOR", true);
+    report.Accepted(zone);
+    report.FileBegin(file);
+    for (const RecordMet& r : records) report.Met(r);
+    report.FileEnd(file, count);
+    report.EntryEnd(count);
+    return Lines(out.text);
+  }
+
+  MemoryOutput out;
+  Console console{out, kUnboundedWidth};
+  LatitudeBands bands = BuildLatitudeBandTable();
+  TextReport report{console, bands};
+  ZoneEntry zone;
+};
+
+// Disabled objects of the entry's kinds one line each as met, the near
+// misses after them once each, records of other kinds and far ones not at
+// all; then the file's count and the entry's total.
+TEST_F(TextReportTest, ListsDisabledThenKeptThenCounts) {
+  const double nearLat = 47 + 10.5 / 60;  // half a mile beyond the circle
+  const std::vector<std::string> lines =
+      Run({Record(ObjectKind::kVor, 143, 47.01, 8, true),
+           Record(ObjectKind::kVor, 187, nearLat, 8, false),
+           Record(ObjectKind::kIls, 231, nearLat, 8, false),  // not the entry's kind
+           Record(ObjectKind::kVor, 300, 49, 8, false),        // far away
+           Record(ObjectKind::kVor, 187, nearLat, 8, false),   // met again
+           Record(ObjectKind::kVor, 400, 47, 8.01, true)},
+          2);
+  std::vector<std::string> objects;
+  for (const std::string& line : lines)
+    if (line.rfind("    ", 0) == 0) objects.push_back(line);
+  ASSERT_EQ(objects.size(), 3u) << out.text;
+  EXPECT_EQ(objects[0].rfind("    disabled VOR  ", 0), 0u) << objects[0];
+  EXPECT_NE(objects[0].find(" 47\u00b000'35\"N - 008\u00b000'00\"E "), std::string::npos)
+      << objects[0];
+  EXPECT_NE(objects[0].find("   47.010000    8.000000  at offset 143"), std::string::npos)
+      << objects[0];
+  EXPECT_NE(objects[1].find("at offset 400"), std::string::npos) << objects[1];
+  EXPECT_EQ(objects[2].rfind("    kept     VOR  ", 0), 0u) << objects[2];
+  EXPECT_NE(objects[2].find("at offset 187  0.50 nm outside"), std::string::npos) << objects[2];
+  EXPECT_EQ(lines[lines.size() - 2], "  AREA.BGL: 2 objects disabled");
+  EXPECT_EQ(lines.back(), "  entry total: 2 objects disabled");
+}
+
+// Counts as zonewipe words them, and the summary over the whole run.
+TEST_F(TextReportTest, CountsAndSummary) {
+  struct Case {
+    float count;
+    const char* line;
+  } cases[] = {{0, "  AREA.BGL: no objects disabled"},
+               {1, "  AREA.BGL: 1 object disabled"},
+               {12, "  AREA.BGL: 12 objects disabled"}};
+  for (const Case& c : cases) {
+    out.text.clear();
+    const std::vector<std::string> lines = Run({}, c.count);
+    EXPECT_EQ(lines[lines.size() - 2], c.line);
+  }
+  report.EntryBegin(5, "FOO N45 20 VOR", true);
+  report.Rejected({"No Longitude"});
+  out.text.clear();
+  report.End();
+  EXPECT_EQ(Lines(out.text), (std::vector<std::string>{
+                                 "",
+                                 "Summary: 3 zone list(s), 4 entries (3 run, 1 rejected).",
+                                 "zonewipe /E would disable 13 objects in 1 file(s) and keep 0 "
+                                 "near misses.",
+                             }));
+}
+
+// Names and entry text from strangers show as the console shows them, and
+// colour goes only to a terminal.
+TEST_F(TextReportTest, ForeignTextIsShownSafelyAndColourOnlyOnATerminal) {
+  const std::vector<std::string> lines = Run({}, 0, "A\x1b[2J.BGL");
+  EXPECT_EQ(out.text.find('\x1b'), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("  A\u2190[2J.BGL: no objects disabled"), std::string::npos) << out.text;
+
+  MemoryOutput terminal(true);
+  Console coloured(terminal, kUnboundedWidth);
+  TextReport on_terminal(coloured, bands);
+  on_terminal.EntryBegin(1, "X", true);
+  on_terminal.Rejected({"No Latitude"});
+  EXPECT_NE(terminal.text.find("\x1b["), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zw::preview

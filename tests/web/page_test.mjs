@@ -1,0 +1,202 @@
+// The map page in a real headless Chromium.
+//   node page_test.mjs [--chromium PATH] PAGE.html DISABLED
+//     loads the page offline without a console error, counts the distinct
+//     records drawn as disabled (must be DISABLED), picks every entry, and
+//     zooms and pans with the wheel, a drag and the keys.
+//   node page_test.mjs [--chromium PATH] --responsive SMALL.html LARGE.html
+//     times loading and one zoom step of both pages and bounds their ratio.
+import { createRequire } from "node:module";
+import { resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const require = createRequire(resolve(process.env.NODE_PATH || "node_modules", "x"));
+const puppeteer = require("puppeteer-core");
+
+const args = process.argv.slice(2);
+let chromium = "/usr/bin/chromium";
+if (args[0] === "--chromium") { chromium = args[1]; args.splice(0, 2); }
+const failures = [];
+const check = (ok, what) => { if (!ok) failures.push(what); };
+
+async function open(browser, file) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  const errors = [];
+  page.on("console", m => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", e => errors.push(`page error: ${e.message}`));
+  page.on("requestfailed", r => errors.push(`request failed: ${r.url()}`));
+  // Offline: nothing but the file itself may be asked for.
+  const url = pathToFileURL(resolve(file)).href;
+  await page.setRequestInterception(true);
+  page.on("request", r => {
+    if (r.url() === url || r.url().startsWith("data:")) { r.continue(); return; }
+    errors.push(`request: ${r.url()}`);
+    r.abort();
+  });
+  const start = performance.now();
+  await page.goto(url, { waitUntil: "load", timeout: 120000 });
+  await page.waitForFunction(() => window.zonewipePreview, { timeout: 120000 });
+  const loadMs = performance.now() - start;
+  return { page, errors, loadMs };
+}
+
+// Distinct records drawn as disabled, by file and offset, optionally only
+// the picked ones.
+const countDisabled = (page, sel) => page.$$eval(sel, els => new Set(els.map(e => e.dataset.file + "\n" + e.dataset.offset)).size);
+
+async function zoomStep(page) {
+  const before = await page.evaluate(() => window.zonewipePreview.renders());
+  const box = await (await page.$("#map")).boundingBox();
+  const start = performance.now();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel({ deltaY: -300 });
+  await page.waitForFunction(n => window.zonewipePreview.renders() > n, { timeout: 60000 }, before);
+  // The frame after the render has been painted.
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+  return performance.now() - start;
+}
+
+async function pageChecks(browser, file, expected) {
+  const { page, errors } = await open(browser, file);
+  const view = () => page.evaluate(() => window.zonewipePreview.view());
+  const map = await (await page.$("#map")).boundingBox();
+  const opening = await view();
+
+  check(await countDisabled(page, ".obj.disabled") === expected,
+    `disabled records drawn: ${await countDisabled(page, ".obj.disabled")}, expected ${expected}`);
+  check(await page.evaluate(() => window.zwInjected) === undefined, "text from the data ran as script");
+
+  // It opens on the zones, or on the objects when there are none.
+  const outside = await page.evaluate(() => {
+    const svg = document.getElementById("map").getBoundingClientRect();
+    const boxes = [...document.querySelectorAll("#map .zone")].map(z => z.getBoundingClientRect()).filter(b => b.width > 0);
+    const items = boxes.length ? boxes : [...document.querySelectorAll("#map .obj.disabled, #map .kept")].map(e => e.getBoundingClientRect()).filter(b => b.width > 0);
+    return items.filter(b => b.left < svg.left - 1 || b.right > svg.right + 1 || b.top < svg.top - 1 || b.bottom > svg.bottom + 1).length;
+  });
+  check(outside === 0, `${outside} zones (or objects) lie outside the opening view`);
+
+  // Details on hover: the first disabled object on screen.
+  // One that shares its pixel with no other, so that the pointer lands on it.
+  const findTarget = () => page.evaluate(() => {
+    const svg = document.getElementById("map").getBoundingClientRect();
+    const all = [...document.querySelectorAll("#map .obj.disabled")].map(e => {
+      const m = /translate\(([-\d.]+) ([-\d.]+)\)/.exec(e.getAttribute("transform") || "");
+      return m && { x: svg.left + Number(m[1]), y: svg.top + Number(m[2]), file: e.dataset.file, offset: e.dataset.offset };
+    }).filter(Boolean);
+    return all.find(a => a.x > svg.left + 10 && a.x < svg.right - 10 && a.y > svg.top + 10 && a.y < svg.bottom - 10 &&
+      all.every(b => b === a || Math.hypot(a.x - b.x, a.y - b.y) > 2)) || null;
+  });
+  let target = await findTarget();
+  // Crowded at the opening view: picking an entry brings its zone closer.
+  const busy = await page.$("#entries li[data-zone]:has(.count:not(.none))");
+  let pickedForHover = false;
+  if (!target && busy) {
+    await busy.click();
+    pickedForHover = true;
+    target = await findTarget();
+  }
+  if (target) {
+    await page.mouse.move(target.x, target.y);
+    const text = await page.$eval("#details", e => e.textContent);
+    check(text.includes("disabled by") && text.includes(target.file) && text.includes(target.offset),
+      `hover shows no details of the disabled record at ${target.offset}: ${text}`);
+    await page.mouse.click(target.x, target.y);
+    await page.mouse.move(map.x + 2, map.y + 2);
+    check((await page.$eval("#details", e => e.textContent)).includes(target.offset), "a click does not keep the details");
+  } else {
+    check(expected === 0, "no disabled object is on screen");
+  }
+  if (pickedForHover) await busy.click();
+
+  // Picking an entry highlights its zone and exactly the records it disables.
+  const entries = await page.$$("#entries li[data-zone]");
+  for (const li of entries) {
+    const zone = await li.evaluate(e => Number(e.dataset.zone));
+    const expect = await page.evaluate(z => {
+      const d = JSON.parse(document.getElementById("zw-data").textContent);
+      const key = d.zones[z].properties.zoneList + "\n" + d.zones[z].properties.line;
+      const mine = new Set();
+      for (const o of d.objects)
+        for (let k = 0; k < o[7].length; k += 2)
+          if (d.zoneLists[o[7][k]] + "\n" + o[7][k + 1] === key)
+            mine.add(d.files[o[0]] + "\n" + o[4]);
+      return mine.size;
+    }, zone);
+    await li.click();
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+    const got = await countDisabled(page, ".obj.disabled.picked");
+    check(got === expect, `entry ${zone}: ${got} records highlighted, expected ${expect}`);
+    check(await page.$eval(`.zone[data-zone="${zone}"]`, e => e.classList.contains("picked")), `entry ${zone}: zone not highlighted`);
+    check(await page.$$eval(".zone.picked", e => e.length) === 1, `entry ${zone}: other zones highlighted`);
+    await li.click();
+    check(await page.$$eval(".obj.disabled.picked, .zone.picked", e => e.length) === 0, `entry ${zone}: picking again does not clear`);
+  }
+
+  // Zoom and pan: wheel, drag, keys, and back to the opening view.
+  const v0 = await view();
+  await zoomStep(page);
+  const v1 = await view();
+  check(v1.k > v0.k * 1.5, `wheel did not zoom in: ${v0.k} -> ${v1.k}`);
+  await page.mouse.move(map.x + 600, map.y + 400);
+  await page.mouse.down();
+  await page.mouse.move(map.x + 500, map.y + 300, { steps: 5 });
+  await page.mouse.up();
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+  const v2 = await view();
+  check(v2.lon > v1.lon && v2.lat < v1.lat, `drag did not pan: ${JSON.stringify([v1, v2])}`);
+  await page.evaluate(() => document.getElementById("map").focus());
+  for (const [key, test, what] of [
+    ["ArrowRight", (a, b) => b.lon > a.lon, "ArrowRight pans east"],
+    ["ArrowUp", (a, b) => b.lat > a.lat, "ArrowUp pans north"],
+    ["+", (a, b) => b.k > a.k, "+ zooms in"],
+    ["-", (a, b) => b.k < a.k, "- zooms out"],
+    ["0", (a, b) => Math.abs(b.k - opening.k) < 1e-9 * opening.k && Math.abs(b.lon - opening.lon) < 1e-9, "0 goes back to the opening view"],
+  ]) {
+    const a = await view();
+    await page.keyboard.press(key);
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+    check(test(a, await view()), what);
+  }
+  check(await countDisabled(page, ".obj.disabled") === expected, "disabled records lost after zoom and pan");
+  for (const e of errors) check(false, e);
+  await page.close();
+}
+
+async function responsive(browser, small, large) {
+  // Load and one zoom step of each page, the two measured in turn three
+  // times and the best of each counted, so that one slow moment of a shared
+  // machine does not decide. Drawing every object, or every kept one apart,
+  // costs tens of times the small page's time; thinned, a few times.
+  const once = async file => {
+    const { page, errors, loadMs } = await open(browser, file);
+    const zoomMs = await zoomStep(page);
+    for (const e of errors) check(false, `${file}: ${e}`);
+    await page.close();
+    return loadMs + zoomMs;
+  };
+  let s = Infinity, l = Infinity;
+  for (let i = 0; i < 3; i++) {
+    s = Math.min(s, await once(small));
+    l = Math.min(l, await once(large));
+  }
+  const ratio = l / s;
+  console.log(`load + zoom step: ${s.toFixed(0)} ms with the small page, ${l.toFixed(0)} ms with the large: ratio ${ratio.toFixed(1)}`);
+  check(ratio < 15, `the large page takes ${ratio.toFixed(1)} times as long as the small one`);
+}
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run"],
+});
+try {
+  if (args[0] === "--responsive") await responsive(browser, args[1], args[2]);
+  else await pageChecks(browser, args[0], Number(args[1]));
+} finally {
+  await browser.close();
+}
+if (failures.length) {
+  for (const f of failures) console.error(`FAIL: ${f}`);
+  process.exit(1);
+}
+console.log("ok");
