@@ -31,8 +31,8 @@ const char* const kCp437[256] = {
 // Palette order (0 black, 1 blue, ..., 4 red, ...) to ANSI order.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not a
-// valid, shortest-form sequence of a scalar value.
+}  // namespace
+
 size_t Utf8SequenceLength(std::string_view text, size_t i) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
   if (c < 0x80) return 1;
@@ -52,8 +52,6 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;
 }
-
-}  // namespace
 
 const char* Cp437Glyph(unsigned char byte) { return kCp437[byte]; }
 

@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,14 @@ void OutputFile::Commit() {
   }
   file_.close();
   if (!file_) throw SystemError("write", path_, errno ? errno : EIO);
+  // The bytes reach the disk before the name does, so a power cut after the
+  // rename cannot leave a journal or report that is there but empty.
+  const int fd = open(temporary_.c_str(), O_RDONLY);
+  if (fd < 0) throw SystemError("write", path_, errno);
+  const int synced = fsync(fd);
+  const int err = errno;
+  close(fd);
+  if (synced != 0) throw SystemError("write", path_, err);
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) throw SystemError("write", path_, errno);
   committed_ = true;
 }

@@ -67,7 +67,17 @@ void OutputFile::Commit() {
   }
   file_.close();
   if (!file_) throw PlatformError("cannot write " + path_);
-  if (!MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING))
+  // The bytes reach the disk before the name does, so a power cut after the
+  // rename cannot leave a journal or report that is there but empty.
+  HANDLE h = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw WinSystemError("write", path_, GetLastError());
+  const bool flushed = FlushFileBuffers(h) != 0;
+  const DWORD err = GetLastError();
+  CloseHandle(h);
+  if (!flushed) throw WinSystemError("write", path_, err);
+  if (!MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     throw WinSystemError("write", path_, GetLastError());
   committed_ = true;
 }

@@ -37,7 +37,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     std::string name, value;
     bool has_value = false;
     SplitValue(arg, name, value, has_value);
-    if (name == "--geojson" || name == "--html") {
+    if (name == "--geojson" || name == "--html" || name == "--journal") {
       if (!has_value) {
         if (i + 1 >= args.size()) {
           parsed.error = "option " + name + " needs a FILE";
@@ -49,7 +49,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         parsed.error = "option " + name + " needs a FILE";
         return parsed;
       }
-      (name == "--geojson" ? o.geojson : o.html) = value;
+      (name == "--geojson" ? o.geojson : name == "--html" ? o.html : o.journal) = value;
       continue;
     }
     if (!has_value && (arg == "--help" || arg == "-h")) {
@@ -62,6 +62,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       parsed.error = "unknown option " + arg;
       return parsed;
     }
+  }
+  if (o.journal == "-") {
+    parsed.error = "option --journal needs a FILE (it is written whole or not at all)";
+    return parsed;
   }
   if (o.html == "-") {
     parsed.error = "option --html needs a FILE (standard output is for the report)";
@@ -81,6 +85,8 @@ std::string UsageText() {
          "  --geojson FILE   also write the zones and objects as GeoJSON (- for\n"
          "                   standard output, which then carries no text report)\n"
          "  --html FILE      also write a self-contained HTML map page\n"
+         "  --journal FILE   also write the undo journal of the run, for\n"
+         "                   zonewipe-restore(1)\n"
          "  --all-objects    in the GeoJSON and the map, also the objects of kinds\n"
          "                   that no entry names\n"
          "  -h, --help       show this help and exit\n"

@@ -11,6 +11,7 @@ struct Options {
   std::string folder = ".";
   std::string geojson;  // "" = none, "-" = standard output
   std::string html;     // "" = none
+  std::string journal;  // "" = none
   bool allObjects = false;
   bool help = false;
   bool version = false;

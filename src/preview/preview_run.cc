@@ -10,12 +10,15 @@
 #include "driver/section_editors.h"
 #include "driver/startup.h"
 #include "geo/coordinates.h"
+#include "journal/journal_lines.h"
+#include "platform/clock.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
 #include "preview/feature_collector.h"
 #include "preview/geojson_writer.h"
 #include "preview/html_page.h"
+#include "preview/journal_writer.h"
 #include "preview/near_miss.h"
 #include "preview/text_report.h"
 
@@ -106,6 +109,16 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
                run);
 }
 
+namespace {
+
+void WriteJournal(const std::string& path, const Journal& journal) {
+  OutputFile file(path);
+  file.stream() << JournalText(journal);
+  file.Commit();
+}
+
+}  // namespace
+
 void RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
@@ -141,6 +154,9 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     report.Print("No BGL files found in ");
     report.PrintForeign(folder, IsValidUtf8(folder));
     report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
+    // The journal of a run that changes nothing: its header alone.
+    if (!options.journal.empty())
+      WriteJournal(options.journal, JournalWriter(disk, "").Build(folder, UtcTimestamp()));
     finish();  // with nothing in them
     return;
   }
@@ -153,17 +169,28 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     if (html) html->Zone(zone);
   });
   BothObservers both(text, text, features, features);
-  if (geojson || html) {
-    SimulateRun(disk, state, both, both, false);
+  const bool features_wanted = geojson || html;
+  RunObserver* run = features_wanted ? static_cast<RunObserver*>(&both) : &text;
+  RecordObserver* records = features_wanted ? static_cast<RecordObserver*>(&both) : &text;
+  std::optional<JournalWriter> journal;
+  std::optional<BothObservers> with_journal;
+  if (!options.journal.empty()) {
+    journal.emplace(disk, state.sceneryDir);
+    with_journal.emplace(*run, *records, *journal, *journal);
+    run = &*with_journal;
+    records = &*with_journal;
+  }
+  SimulateRun(disk, state, *run, *records, !features_wanted);
+  if (features_wanted) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
     features.Finish(unchanged, state.bands, [&](const ObjectFeature& object) {
       if (geojson) geojson->Object(object);
       if (html) html->Object(object);
     });
-  } else {
-    SimulateRun(disk, state, text, text, true);
   }
+  // Written only once the whole run was simulated without a failure.
+  if (journal) WriteJournal(options.journal, journal->Build(folder, UtcTimestamp()));
   finish();
   text.End();
 }

@@ -644,6 +644,14 @@ testing::AssertionResult EndedAndTerminalRestored(TmuxSession& tmux, int status)
   return testing::AssertionSuccess();
 }
 
+ProcessResult RunOnTerminal(const std::string& command, const std::string& cwd,
+                            const char* no_color) {
+  std::vector<std::string> argv = {"env", "-u", "NO_COLOR"};
+  if (no_color) argv.push_back(std::string("NO_COLOR=") + no_color);
+  argv.insert(argv.end(), {"script", "-qec", command, "/dev/null"});
+  return RunProcess(argv, cwd, std::nullopt);
+}
+
 std::optional<std::vector<std::string>> UnprivilegedPrefix() {
   if (geteuid() != 0) return std::vector<std::string>{};
   if (access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;

@@ -102,6 +102,19 @@ struct StoppedRunResult {
 StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
                                                const std::function<void()>& while_stopped);
 
+// `command` (a shell command line) on a terminal of its own (script's), in
+// `cwd`, with NO_COLOR unset (`no_color` null) or set to `no_color`.
+ProcessResult RunOnTerminal(const std::string& command, const std::string& cwd,
+                            const char* no_color);
+
+// The NO_COLOR settings a colour test goes through, and whether a program
+// on a terminal colours under each.
+struct NoColorCase {
+  const char* noColor;  // nullptr: unset
+  bool coloured;
+};
+inline constexpr NoColorCase kNoColorCases[] = {{nullptr, true}, {"", true}, {"1", false}};
+
 // Where the tests run as root (for whom file permissions deny nothing): the
 // command that runs the program as the unprivileged user 65534 instead.
 // Empty when not root; nullopt when root and setpriv is missing.

@@ -181,7 +181,8 @@ std::vector<EntryRun> ParseZonewipeTranscript(const std::string& out) {
 testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
                                                  std::vector<EntryRun>* entries) {
   const FolderState before = SnapshotFolder(scratch.dir());
-  const ProcessResult preview = RunPreview({scratch.dir()});
+  const std::string journal = scratch.control_dir() + "/undo.jsonl";
+  const ProcessResult preview = RunPreview({"--journal", journal, scratch.dir()});
   if (preview.timed_out || preview.exit_code != 0 || !preview.err.empty())
     return testing::AssertionFailure() << "the preview failed (" << preview.exit_code
                                        << "): " << preview.err;
@@ -244,6 +245,18 @@ testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
            << path_of[i] << ": zonewipe's bytes differ from the preview's listing first at offset "
            << at << "\npreview report:\n"
            << preview.out;
+  }
+
+  // The preview's journal takes the copy back to the originals.
+  const ProcessResult restore =
+      RunProcess({ZONEWIPE_RESTORE_BINARY, journal, copy.dir()}, "/", std::nullopt);
+  if (restore.timed_out || restore.exit_code != 0)
+    return testing::AssertionFailure() << "the restore failed (" << restore.exit_code
+                                       << "): " << restore.err << restore.out;
+  for (const auto& [name, state] : before) {
+    if (ReadBytes(copy.Path(name)) != state.bytes)
+      return testing::AssertionFailure() << name << ": not restored to its bytes before the run\n"
+                                         << restore.out;
   }
   return testing::AssertionSuccess();
 }

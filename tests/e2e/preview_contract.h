@@ -56,7 +56,9 @@ std::vector<EntryRun> ParseZonewipeTranscript(const std::string& out);
 // Previews `scratch`'s folder, checks that the preview succeeded and left
 // every file as it was, runs `zonewipe /E` on a copy, and checks that every
 // file's and entry's count is equal and that the copy's bytes are the
-// originals with exactly the listed records disabled. `entries`, when
+// originals with exactly the listed records disabled; and that the restore
+// of the preview's undo journal takes the copy back to the originals, byte
+// for byte. `entries`, when
 // given, receives the preview's entries.
 testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
                                                  std::vector<EntryRun>* entries = nullptr);

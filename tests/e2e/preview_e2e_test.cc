@@ -462,18 +462,10 @@ TEST(PreviewE2E, ColourOnlyOnATerminalWithoutNoColor) {
   WriteScenery(scratch, kEveryKind);
   scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
   EXPECT_TRUE(IsPlainText(RunPreview({scratch.dir()}).out));
-  struct Case {
-    const char* noColor;  // nullptr: unset
-    bool coloured;
-  } cases[] = {{nullptr, true}, {"", true}, {"1", false}};
-  for (const Case& c : cases) {
+  for (const NoColorCase& c : kNoColorCases) {
     SCOPED_TRACE(c.noColor ? c.noColor : "unset");
-    std::vector<std::string> argv = {"env", "-u", "NO_COLOR"};
-    if (c.noColor) argv.push_back(std::string("NO_COLOR=") + c.noColor);
-    // script gives the program a terminal of its own.
-    argv.insert(argv.end(), {"script", "-qec", std::string(PreviewBinary()) + " " + scratch.dir(),
-                             "/dev/null"});
-    const ProcessResult r = RunProcess(argv, scratch.dir(), std::nullopt);
+    const ProcessResult r =
+        RunOnTerminal(std::string(PreviewBinary()) + " " + scratch.dir(), scratch.dir(), c.noColor);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, "AREA.BGL: 2 objects disabled")) << r.out;
     EXPECT_EQ(Contains(r.out, "\x1b["), c.coloured) << r.out;

@@ -3,7 +3,7 @@
 # the libFuzzer targets there (tests/fuzz/CMakeLists.txt names them and their
 # libraries).
 #
-#   build_fuzz.sh CMAKE GENERATOR CXX SOURCE_DIR BUILD_DIR
+#   build_fuzz.sh CMAKE GENERATOR CXX SOURCE_DIR BUILD_DIR TARGET...
 #
 # Exit status 0 when built, 1 when the build failed, 77 (skipped) when CXX or
 # the fuzzer runtime is missing.
@@ -11,6 +11,9 @@ set -uo pipefail
 
 cmake=${1:?cmake} generator=${2:?generator} cxx=${3:?compiler}
 src=${4:?source dir} build=${5:?build dir}
+shift 5
+targets=("${@/%/_fuzz}")
+(( ${#targets[@]} )) || { echo "build_fuzz.sh: no TARGET" >&2; exit 1; }
 
 skip() {
   # No fuzz target of an earlier build may run in place of this one.
@@ -37,8 +40,8 @@ fi
   echo "FAILED: configuring the fuzz build"
   exit 1
 }
-"$cmake" --build "$build" --target editors_fuzz parser_fuzz --parallel "$(nproc)" || {
+"$cmake" --build "$build" --target "${targets[@]}" --parallel "$(nproc)" || {
   echo "FAILED: building the fuzz targets"
   exit 1
 }
-echo "built: $build/tests/fuzz/editors_fuzz, $build/tests/fuzz/parser_fuzz"
+echo "built in $build/tests/fuzz: ${targets[*]}"

@@ -3,11 +3,12 @@
 # and checks the layout: the program, its man page, the licence and the
 # README where they belong, and the installed program runs.
 # Usage: install_layout_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR SOURCE_PAGE
-#                               DOCDIR SOURCE_DIR [PREVIEW_PAGE]
-# With PREVIEW_PAGE, zonewipe-preview and its page are checked the same way.
+#                               DOCDIR SOURCE_DIR [COMPANION_PAGE...]
+# Each COMPANION_PAGE (doc/NAME.1) names a companion program NAME, which is
+# checked the same way, and must answer --version.
 set -u
 cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 source_page=$6 docdir=$7 source_dir=$8
-preview_page=${9:-}
+shift 8
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/zonewipe-install.XXXXXX") || exit 1
 trap 'rm -rf "$prefix"' EXIT
@@ -32,19 +33,22 @@ elif ! cmp -s "$page" "$source_page"; then
   echo "$mandir/man1/zonewipe.1 differs from $source_page" >&2
   status=1
 fi
-if [ -n "$preview_page" ]; then
-  if [ ! -x "$prefix/root/$bindir/zonewipe-preview" ]; then
-    echo "missing or not executable: $bindir/zonewipe-preview" >&2
+companions=
+for companion_page in "$@"; do
+  name=$(basename "$companion_page" .1)
+  companions="$companions, $name and its page"
+  if [ ! -x "$prefix/root/$bindir/$name" ]; then
+    echo "missing or not executable: $bindir/$name" >&2
     status=1
-  elif ! "$prefix/root/$bindir/zonewipe-preview" --version >/dev/null; then
-    echo "installed zonewipe-preview --version failed" >&2
+  elif ! "$prefix/root/$bindir/$name" --version >/dev/null; then
+    echo "installed $name --version failed" >&2
     status=1
   fi
-  if ! cmp -s "$prefix/root/$mandir/man1/zonewipe-preview.1" "$preview_page"; then
-    echo "$mandir/man1/zonewipe-preview.1 is missing or differs from $preview_page" >&2
+  if ! cmp -s "$prefix/root/$mandir/man1/$name.1" "$companion_page"; then
+    echo "$mandir/man1/$name.1 is missing or differs from $companion_page" >&2
     status=1
   fi
-fi
+done
 for doc in LICENSE README.md; do
   if ! cmp -s "$prefix/root/$docdir/$doc" "$source_dir/$doc"; then
     echo "$docdir/$doc is missing or differs from $source_dir/$doc" >&2
@@ -68,4 +72,4 @@ case $out in
   *) printf '%s\n' "$out" >&2; echo "installed zonewipe did not report the missing scenery" >&2; exit 1 ;;
 esac
 
-echo "installed: $bindir/zonewipe, $mandir/man1/zonewipe.1, $docdir/LICENSE, $docdir/README.md${preview_page:+, zonewipe-preview and its page}"
+echo "installed: $bindir/zonewipe, $mandir/man1/zonewipe.1, $docdir/LICENSE, $docdir/README.md$companions"

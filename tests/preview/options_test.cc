@@ -41,6 +41,13 @@ TEST(OptionsTest, CommandLines) {
   }
 }
 
+TEST(OptionsTest, JournalFile) {
+  EXPECT_EQ(ParseOptions({"--journal", "undo.jsonl", "F"}).options.journal, "undo.jsonl");
+  EXPECT_EQ(ParseOptions({"F", "--journal=u.jsonl"}).options.journal, "u.jsonl");
+  EXPECT_EQ(ParseOptions({"--journal=u.jsonl", "F"}).options.folder, "F");
+  EXPECT_EQ(ParseOptions({"F"}).options.journal, "");
+}
+
 TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -53,6 +60,8 @@ TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--html="}, "--html needs a FILE"},
       {{"--html", "-"}, "--html needs a FILE"},
       {{"a", "b"}, "more than one FOLDER: b"},
+      {{"--journal"}, "--journal needs a FILE"},
+      {{"--journal", "-"}, "--journal needs a FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));

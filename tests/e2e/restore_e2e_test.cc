@@ -1,0 +1,388 @@
+// The undo journal end to end: zonewipe-preview --journal, the real run,
+// zonewipe-restore, and every scenery file byte for byte as before; a run
+// that skipped entries, a file changed after the run, hostile journals, a
+// restore killed half-way and run again, and the command line.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "acceptance_util.h"
+#include "golden.h"
+#include "harness.h"
+
+namespace zw::e2e {
+namespace {
+
+const char* RestoreBinary() { return ZONEWIPE_RESTORE_BINARY; }
+const char* PreviewBinaryPath() { return ZONEWIPE_PREVIEW_BINARY; }
+
+std::string BuildDir() { return std::filesystem::path(ZonewipeBinary()).parent_path().string(); }
+
+// The demo's scenery and zone list in `dir` (relative to the scratch).
+void BuildDemo(const Scratch& scratch, const std::string& dir) {
+  const ProcessResult built = RunProcess(
+      {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.Path(dir)}, scratch.dir(), std::nullopt);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  scratch.WriteFile(dir + "/ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+}
+
+ProcessResult Restore(const Scratch& scratch, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{RestoreBinary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, scratch.dir(), std::nullopt);
+}
+
+ProcessResult PreviewWithJournal(const Scratch& scratch, const std::string& dir,
+                                 const std::string& journal) {
+  return RunProcess({PreviewBinaryPath(), "--journal", journal, dir}, scratch.dir(), std::nullopt);
+}
+
+ProcessResult RunIn(const Scratch& scratch, const std::string& dir, const std::string& input) {
+  return RunProcess({ZonewipeBinary(), "/E"}, scratch.Path(dir), input);
+}
+
+std::map<std::string, std::string> BglFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".BGL") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[std::filesystem::relative(entry.path(), dir).string()] = bytes.str();
+  }
+  return files;
+}
+
+// The indented block of the README that holds `marker`, as shell commands.
+std::string ReadmeBlock(const std::string& marker) {
+  std::istringstream in(ReadSourceFile("README.md"));
+  std::string block, line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("    ", 0) == 0) {
+      block += line.substr(4) + "\n";
+      found = found || line.find(marker) != std::string::npos;
+    } else if (!line.empty()) {
+      if (found) return block;
+      block.clear();
+    }
+  }
+  return found ? block : "";
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+}
+
+// The README's undo walk-through, command by command, with its folders in a
+// scratch folder and the programs of this build: the restore leaves the
+// demo byte for byte as a fresh build of it.
+TEST(RestoreE2E, ReadmeWalkThroughRestoresTheDemo) {
+  std::string script = ReadmeBlock("zonewipe-restore");
+  ASSERT_NE(script, "") << "README: no block with zonewipe-restore";
+  Scratch scratch;
+  ReplaceAll(script, "/tmp/", scratch.dir() + "/");
+  ReplaceAll(script, "$OLDPWD/build/", BuildDir() + "/");
+  ReplaceAll(script, "\nbuild/", "\n" + BuildDir() + "/");
+  if (script.rfind("build/", 0) == 0) script.replace(0, 5, BuildDir());
+  const ProcessResult r = RunProcess({"sh", "-ec", script}, SourcePath(""), std::nullopt);
+  EXPECT_EQ(r.exit_code, 0) << script << r.out << r.err;
+  // The restore's report, line for line as the README shows it.
+  const std::string report = ReadmeBlock("Total: 16 restored");
+  ASSERT_NE(report, "");
+  EXPECT_NE(r.out.find("\n" + report), std::string::npos) << report << "\n" << r.out;
+}
+
+// An interactive run that skipped the first entry: its records read as
+// original and are left untouched; the rest are restored.
+TEST(RestoreE2E, AfterAnInteractiveRunThatSkippedAnEntry) {
+  ZW_REQUIRE_TMUX();
+  Scratch scratch;
+  BuildDemo(scratch, ".");
+  const auto before = BglFiles(scratch.dir());
+  ASSERT_EQ(PreviewWithJournal(scratch, ".", scratch.Path("../undo.jsonl")).exit_code, 0);
+  TmuxSession tmux(scratch, {});
+  ASSERT_TRUE(tmux.WaitForText("Press <c> to continue any other key aborts"));
+  tmux.SendKeys({"c"});
+  for (int entry = 1; entry <= 3; ++entry) {
+    ASSERT_TRUE(tmux.WaitForText(kEntryPrompt, entry)) << tmux.Capture(false, true);
+    tmux.SendKeys({entry == 1 ? "s" : "c"});
+  }
+  ASSERT_TRUE(tmux.WaitForText("skipping to next entry")) << tmux.Capture(false, true);
+  tmux.SendKeys({"x"});  // ends the pause after the error report
+  ASSERT_TRUE(EndedAndModeRestored(tmux));
+  ASSERT_NE(BglFiles(scratch.dir()), before);
+
+  const ProcessResult r = Restore(scratch, {scratch.Path("../undo.jsonl")});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  // The second entry also takes the two markers the first would have.
+  EXPECT_NE(r.out.find("LSZH.BGL: 3 restored, 11 untouched, 0 changed; the file matches"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Total: 5 restored, 11 untouched, 0 changed\n"), std::string::npos);
+  EXPECT_EQ(BglFiles(scratch.dir()), before);
+}
+
+// A record changed after the run is refused and named; every other record
+// is restored; a dry run first says so and writes nothing.
+TEST(RestoreE2E, OnlyRecordsChangedSinceTheRunAreRefused) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  const auto before = BglFiles(scratch.Path("demo"));
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+  // The first COM record's latitude field (offsets in the journal).
+  std::string lszh = scratch.ReadFile("demo/LSZH.BGL");
+  lszh[375] = 1;
+  scratch.WriteFile("demo/LSZH.BGL", lszh);
+  const auto edited = BglFiles(scratch.Path("demo"));
+
+  const ProcessResult dry = Restore(scratch, {"--dry-run", "undo.jsonl"});
+  EXPECT_EQ(dry.exit_code, 1);
+  EXPECT_EQ(BglFiles(scratch.Path("demo")), edited);
+  const ProcessResult r = Restore(scratch, {"undo.jsonl"});
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(SplitLines(dry.out).size(), SplitLines(r.out).size());
+  EXPECT_NE(r.out.find("LSZH.BGL: COM record at offset 372 (journal line 2) holds neither its "
+                       "original nor its disabled bytes"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("LSZH.BGL: 13 restored, 0 untouched, 1 changed; the file does not match"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("SWISS.BGL: 2 restored, 0 untouched, 0 changed; the file matches"),
+            std::string::npos);
+  auto want = before;
+  want["LSZH.BGL"][375] = 1;
+  for (int i = 376; i < 381; ++i) want["LSZH.BGL"][static_cast<size_t>(i)] = 0;
+  EXPECT_EQ(BglFiles(scratch.Path("demo")), want);
+}
+
+// A journal from a stranger is checked whole before the first write: a bad
+// line anywhere, or a name that leads out of the folder, and nothing at all
+// is written, the line named, exit status 2.
+TEST(RestoreE2E, HostileJournalsWriteNothing) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  scratch.WriteFile("VICTIM.BGL", std::string(600, 'v'));
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+  const std::string journal = scratch.ReadFile("undo.jsonl");
+  const size_t second_line = journal.find('\n') + 1;
+  const std::string header = journal.substr(0, second_line);
+  const auto outside = [&](const std::string& name) {
+    std::string h = header;
+    ReplaceAll(h, "\"LSZH.BGL\"", "\"" + name + "\"");
+    std::string records = journal.substr(second_line);
+    ReplaceAll(records, "\"LSZH.BGL\"", "\"" + name + "\"");
+    return h + records;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"a bad last line", journal + "{\"file\":\"LSZH.BGL\"\n", "line 18: not JSON"},
+      {"out of the folder", outside("../VICTIM.BGL"), "line 1: a file name with \".\" or \"..\""},
+      {"an absolute name", outside(scratch.Path("VICTIM.BGL")), "line 1: an absolute file name"},
+      {"not a journal", ReadSourceFile("demo/ZURICH.ZNL"), "line 1: not an undo journal"},
+  };
+  const auto demo = BglFiles(scratch.Path("demo"));
+  for (const Case& c : cases) {
+    scratch.WriteFile("hostile.jsonl", c.text);
+    const ProcessResult r = Restore(scratch, {"hostile.jsonl", "demo"});
+    EXPECT_EQ(r.exit_code, 2) << c.what << r.out << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_NE(r.err.find("zonewipe-restore: hostile.jsonl: " + std::string(c.message)),
+              std::string::npos)
+        << c.what << ": " << r.err;
+    EXPECT_EQ(BglFiles(scratch.Path("demo")), demo) << c.what;
+    EXPECT_EQ(scratch.ReadFile("VICTIM.BGL"), std::string(600, 'v')) << c.what;
+  }
+  // A file far larger than any journal is refused unread (sparse here).
+  scratch.WriteFile("huge.jsonl", "");
+  std::filesystem::resize_file(scratch.Path("huge.jsonl"), uintmax_t{2} << 30);
+  const ProcessResult huge = Restore(scratch, {"huge.jsonl", "demo"});
+  EXPECT_EQ(huge.exit_code, 2);
+  EXPECT_NE(huge.err.find("line 1: not an undo journal (larger than 1 GiB)"), std::string::npos)
+      << huge.err;
+}
+
+// Many files, so the report fills a pipe that nobody reads: the restore
+// stops there, is killed, and leaves every record whole or untouched; run
+// again, it finishes the job.
+TEST(RestoreE2E, KilledHalfWayAndRunAgain) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  const std::string lszh = scratch.ReadFile("demo/LSZH.BGL");
+  constexpr int kFiles = 150;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "demo/F%03d.BGL", i);
+    scratch.WriteFile(name, lszh);
+  }
+  scratch.WriteFile("demo/ZURICH.ZNL", "* N4727 E00833 8 VOR ILS NDB IMO COM SCE\r\n");
+  const auto before = BglFiles(scratch.Path("demo"));
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+  const auto disabled = BglFiles(scratch.Path("demo"));
+
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(out[0], F_SETPIPE_SZ, 4096);
+  const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(scratch.dir().c_str()) != 0) _exit(126);
+    execl(RestoreBinary(), RestoreBinary(), "undo.jsonl", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  // Wait until the pipe has no room for another line and the restore
+  // sleeps: it is then stuck in a write of its report.
+  const auto sleeping = [&] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = text.rfind(')');
+    return paren != std::string::npos && text.compare(paren, 4, ") S ") == 0;
+  };
+  int waiting = 0;
+  bool stuck = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!stuck && std::chrono::steady_clock::now() < deadline) {
+    ioctl(out[0], FIONREAD, &waiting);
+    stuck = waiting > capacity - 512 && sleeping();
+    if (!stuck) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(out[0]);
+  ASSERT_TRUE(stuck) << "the report never filled the pipe: " << waiting;
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  int restored = 0, untouched = 0;
+  for (const auto& [name, bytes] : BglFiles(scratch.Path("demo"))) {
+    if (bytes == before.at(name)) ++restored;
+    else if (bytes == disabled.at(name)) ++untouched;
+    else ADD_FAILURE() << name << " holds a restore in part";
+  }
+  EXPECT_GT(restored, 0);
+  EXPECT_GT(untouched, 0);
+
+  const ProcessResult again = Restore(scratch, {"undo.jsonl"});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(BglFiles(scratch.Path("demo")), before);
+  EXPECT_NE(again.out.find(" untouched, 0 changed\n"), std::string::npos);
+}
+
+// Two names of one file: the run edits it twice, the second time over the
+// first's writes; the journal holds it once, and the restore is exact. A
+// folder without scenery gets a journal that restores nothing.
+TEST(RestoreE2E, AHardLinkedFileIsRestoredExactly) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  ASSERT_EQ(link(scratch.Path("demo/LSZH.BGL").c_str(), scratch.Path("demo/ZLINK.BGL").c_str()), 0);
+  scratch.WriteFile("demo/ZURICH.ZNL", "* N4727 E00833 8 VOR ILS NDB IMO COM SCE\r\n"
+                                       "* N4715 E00815 N4745 E00900 TEX IMO\r\n");
+  const auto before = BglFiles(scratch.Path("demo"));
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  const std::string journal = scratch.ReadFile("undo.jsonl");
+  EXPECT_NE(journal.find(R"({"file":"LSZH.BGL","alsoNamed":["ZLINK.BGL"],)"), std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find(R"({"file":"ZLINK.BGL")"), std::string::npos);
+  ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+  const ProcessResult r = Restore(scratch, {"undo.jsonl"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Total: 16 restored, 0 untouched, 0 changed\n"), std::string::npos) << r.out;
+  EXPECT_EQ(BglFiles(scratch.Path("demo")), before);
+
+  scratch.MakeDir("empty");
+  ASSERT_EQ(PreviewWithJournal(scratch, "empty", "empty.jsonl").exit_code, 0);
+  const ProcessResult none = Restore(scratch, {"empty.jsonl"});
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out, "Total: 0 restored, 0 untouched, 0 changed\n");
+}
+
+// A preview that fails (here a read before the start of a file, where the
+// real run would fail too) writes no journal and leaves an old one as it
+// was, with nothing beside it.
+TEST(RestoreE2E, AFailedPreviewWritesNoJournal) {
+  Scratch scratch;
+  std::string bgl = EmptyBgl();
+  bgl[74] = static_cast<char>(0xfb), bgl[75] = bgl[76] = bgl[77] = static_cast<char>(0xff);  // -5
+  scratch.WriteFile("demo/BAD.BGL", bgl);
+  scratch.WriteFile("demo/ZURICH.ZNL", "* N4727 E00833 8 COM\r\n");
+  scratch.MakeDir("out");
+  const ProcessResult fresh = PreviewWithJournal(scratch, "demo", "out/undo.jsonl");
+  EXPECT_EQ(fresh.exit_code, 1) << fresh.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path("out/undo.jsonl")));
+  scratch.WriteFile("out/undo.jsonl", "old journal\n");
+  EXPECT_EQ(PreviewWithJournal(scratch, "demo", "out/undo.jsonl").exit_code, 1);
+  EXPECT_EQ(scratch.ReadFile("out/undo.jsonl"), "old journal\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("out")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// Colour only on a terminal (here one of script's) and without NO_COLOR;
+// plain lines in a pipe.
+TEST(RestoreE2E, ColourOnlyOnATerminalWithoutNoColor) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  const ProcessResult piped = Restore(scratch, {"--dry-run", "undo.jsonl"});
+  EXPECT_TRUE(IsPlainText(piped.out)) << piped.out;
+  for (const NoColorCase& c : kNoColorCases) {
+    SCOPED_TRACE(c.noColor ? c.noColor : "unset");
+    const ProcessResult r =
+        RunOnTerminal(std::string(RestoreBinary()) + " --dry-run undo.jsonl", scratch.dir(), c.noColor);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Total: 0 to restore, 16 untouched"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\x1b[") != std::string::npos, c.coloured) << r.out;
+  }
+}
+
+TEST(RestoreE2E, CommandLine) {
+  Scratch scratch;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"--help"}, 0, "Usage: zonewipe-restore [--dry-run] JOURNAL [FOLDER]\n", ""},
+      {{"--version"}, 0, "zonewipe-restore ", ""},
+      {{}, 2, "", "zonewipe-restore: no JOURNAL given\nTry 'zonewipe-restore --help'"},
+      {{"--force", "j"}, 2, "", "zonewipe-restore: unknown option --force\n"},
+      {{"j", "f", "x"}, 2, "", "zonewipe-restore: too many arguments: x\n"},
+      {{"missing.jsonl"}, 1, "", "zonewipe-restore: cannot open"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = Restore(scratch, c.args);
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+  }
+  BuildDemo(scratch, "demo");
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  const ProcessResult no_folder = Restore(scratch, {"undo.jsonl", "nowhere"});
+  EXPECT_EQ(no_folder.exit_code, 2);
+  EXPECT_NE(no_folder.err.find("nowhere"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zw::e2e
