@@ -184,9 +184,10 @@ bool IgnoredAtStart(int sig) {
 
 }  // namespace
 
-void SetUpTerminal() {
-  g_input_is_terminal = isatty(STDIN_FILENO) ? 1 : 0;
-  g_output_is_terminal = isatty(STDOUT_FILENO) ? 1 : 0;
+namespace {
+
+// The handlers of both set-ups, for the terminal flags as they are set.
+void InstallHandlers() {
   const std::vector<int> end_signals = EndSignals();
   sigemptyset(&g_handled);
   for (int sig : end_signals) sigaddset(&g_handled, sig);
@@ -206,13 +207,27 @@ void SetUpTerminal() {
       if (!IgnoredAtStart(sig)) Install(sig, OnStop, 0);
     Install(SIGCONT, OnContinue, SA_RESTART);
   }
+  std::atexit(RestoreTerminal);
+}
+
+}  // namespace
+
+void SetUpTerminal() {
+  g_input_is_terminal = isatty(STDIN_FILENO) ? 1 : 0;
+  g_output_is_terminal = isatty(STDOUT_FILENO) ? 1 : 0;
+  InstallHandlers();
   // With SIGCONT held back, so that its handler cannot take the mode half
   // way through.
   sigset_t old;
   sigprocmask(SIG_BLOCK, &g_handled, &old);
   TakeRawMode();
   sigprocmask(SIG_SETMASK, &old, nullptr);
-  std::atexit(RestoreTerminal);
+}
+
+void SetUpReportOutput(bool escapes) {
+  g_input_is_terminal = 0;  // no keys are read: the mode is never touched
+  g_output_is_terminal = escapes && isatty(STDOUT_FILENO) ? 1 : 0;
+  InstallHandlers();
 }
 
 void RestoreTerminal() {

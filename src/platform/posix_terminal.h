@@ -62,6 +62,12 @@ class PosixKeyboard : public Keyboard {
 // Installs the signal handlers and puts standard input into raw mode (when it
 // is a terminal and the process is in its foreground). Call once at start.
 void SetUpTerminal();
+// For a program that reads no keys (the companion programs): the same
+// signal handling for its report on standard output, whose attributes are
+// reset (when `escapes` and standard output is a terminal) and whose buffer
+// is written out before a signal ends the program; the terminal's mode is
+// never touched. Call once at start.
+void SetUpReportOutput(bool escapes);
 // Writes out what is buffered, restores the saved terminal mode and resets
 // the attributes (SGR 0 when standard output is a terminal); from then on
 // raw mode is not taken again. Safe to call more than once.

@@ -67,6 +67,30 @@ void SetStopFlush(StopFlush* flush) {
   g_stop_flush = flush;
 }
 
+namespace {
+
+// Saves the output console's colours and cursor for RestoreTerminal.
+bool SaveOutputState() {
+  g_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleMode(g_output, &g_output_mode) || !GetConsoleScreenBufferInfo(g_output, &info))
+    return false;
+  g_attributes = info.wAttributes;
+  GetConsoleCursorInfo(g_output, &g_cursor);
+  g_output_saved = 1;
+  return true;
+}
+
+}  // namespace
+
+void SetUpReportOutput(bool /*escapes*/) {
+  // No keys are read: the input's mode is never touched. Ctrl+C writes out
+  // the report so far and leaves the console's colours as they were.
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  SaveOutputState();
+  std::atexit(RestoreTerminal);
+}
+
 void SetUpTerminal() {
   SetConsoleCtrlHandler(OnControl, TRUE);
   g_input = GetStdHandle(STD_INPUT_HANDLE);
@@ -78,17 +102,11 @@ void SetUpTerminal() {
     SetConsoleMode(g_input, mode);
     g_input_saved = 1;
   }
-  g_output = GetStdHandle(STD_OUTPUT_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleMode(g_output, &g_output_mode) &&
-      GetConsoleScreenBufferInfo(g_output, &info)) {
-    g_attributes = info.wAttributes;
-    GetConsoleCursorInfo(g_output, &g_cursor);
+  if (SaveOutputState()) {
     // Without escape-sequence processing the console wraps a full line at
     // once, which the output's column count relies on.
     DWORD mode = g_output_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     SetConsoleMode(g_output, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
-    g_output_saved = 1;
   }
   std::atexit(RestoreTerminal);
 }

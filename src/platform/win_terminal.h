@@ -68,6 +68,10 @@ class WinKeyboard : public Keyboard {
 // Saves the console's state, sets the key input mode and installs the
 // control handler that restores it. Call once at start.
 void SetUpTerminal();
+// For a program that reads no keys (the companion programs): Ctrl+C writes
+// out the report so far and restores the console's colours; the input's
+// mode is never touched. Call once at start.
+void SetUpReportOutput(bool escapes);
 // Restores the saved modes, colours and cursor. Safe to call more than once.
 void RestoreTerminal();
 

@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
   // Standard output carries the report, unless the GeoJSON goes there.
   const bool report_on_stdout = options.geojson != "-";
   zw::NullOutput nowhere;
-  zw::NativeConsoleOutput terminal(zw::ColourWanted());
+  const bool colour = zw::ColourWanted();
+  zw::NativeConsoleOutput terminal(colour);
+  // A signal that ends the preview writes out the report so far and leaves
+  // no colour on; the terminal's mode is never touched (the report may go
+  // to a pager that sets it).
+  zw::SetUpReportOutput(colour && report_on_stdout);
   zw::ConsoleOutput& out = report_on_stdout ? static_cast<zw::ConsoleOutput&>(terminal) : nowhere;
   zw::Console report(out, zw::kUnboundedWidth);
   try {

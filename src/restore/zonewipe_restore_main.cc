@@ -72,8 +72,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   zw::NativeConsoleOutput out(false);
+  const bool colour = zw::ColourWanted();
+  zw::SetUpReportOutput(colour);
   try {
-    return zw::restore::RunRestore(journal, disk, {line.dryRun, zw::ColourWanted()}, out);
+    return zw::restore::RunRestore(journal, disk, {line.dryRun, colour}, out);
   } catch (const std::exception& error) {
     out.Flush();
     Fail(error.what());

@@ -285,8 +285,17 @@ ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>
 
 StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
                                                const std::function<void()>& while_stopped) {
+  return RunStoppedAtFirstRead(scratch, {ZonewipeBinary(), "/E"},
+                               [&](pid_t) { while_stopped(); });
+}
+
+StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector<std::string>& argv,
+                                       const std::function<void(pid_t pid)>& while_stopped) {
   const std::string out_path = scratch.control_dir() + "/stopped.out";
   const std::string err_path = scratch.control_dir() + "/stopped.err";
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {
@@ -300,18 +309,19 @@ StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
     setenv("LD_PRELOAD", STOP_AFTER_FIRST_READ, 1);
     // A sanitizer runtime would otherwise refuse to come after the shim.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    execl(ZonewipeBinary(), ZonewipeBinary(), "/E", static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(127);
   }
   StoppedRunResult result;
   int status = 0;
   if (waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status)) {
     result.stopped = true;
-    while_stopped();
+    while_stopped(pid);
     kill(pid, SIGCONT);
     waitpid(pid, &status, 0);
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = ReadWholeFile(out_path).value_or("");
   result.err = ReadWholeFile(err_path).value_or("");
   return result;

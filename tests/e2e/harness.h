@@ -97,10 +97,15 @@ ProcessResult RunZonewipe(const Scratch& scratch, const std::vector<std::string>
 struct StoppedRunResult {
   bool stopped = false;
   int exit_code = -1;  // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
   std::string out, err;
 };
 StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
                                                const std::function<void()>& while_stopped);
+// The same for any program: `argv` (argv[0] the binary) started in the
+// scratch folder; `pid` is the stopped process, for while_stopped to signal.
+StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector<std::string>& argv,
+                                       const std::function<void(pid_t pid)>& while_stopped);
 
 // `command` (a shell command line) on a terminal of its own (script's), in
 // `cwd`, with NO_COLOR unset (`no_color` null) or set to `no_color`.

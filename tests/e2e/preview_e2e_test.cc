@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -297,6 +298,22 @@ TEST(PreviewE2E, OpensNothingForWriting) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Contains(r.out, "  AREA.BGL: 4 objects disabled")) << r.out;
   EXPECT_TRUE(SameFolder(SnapshotFolder(scratch.dir()), before));
+}
+
+// A signal that ends the preview part way writes out the report so far
+// (it waits in a buffer until then) before the preview ends by that signal.
+TEST(PreviewE2E, ASignalWritesOutTheReportSoFar) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Scratch scratch;
+    WriteScenery(scratch, kEveryKind);
+    scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB"});
+    const StoppedRunResult run = RunStoppedAtFirstRead(
+        scratch, {PreviewBinary(), scratch.dir()}, [&](pid_t pid) { kill(pid, sig); });
+    ASSERT_TRUE(run.stopped);
+    EXPECT_EQ(run.signal, sig);
+    EXPECT_TRUE(Contains(run.out, "Zone list AREA.ZNL")) << run.out;
+  }
 }
 
 // The objects are those of the entry's kinds; --all-objects adds every
