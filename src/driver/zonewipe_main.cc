@@ -1,20 +1,18 @@
 // zonewipe: disables chosen scenery objects inside the zones of the zone
 // lists in the current directory.
-#include <cstdio>
 #include <exception>
 
 #include "driver/failure_report.h"
 #include "driver/run_loop.h"
+#include "platform/native_platform.h"
 #include "platform/platform_error.h"
-#include "platform/posix_disk.h"
-#include "platform/posix_terminal.h"
 
 int main(int argc, char** argv) {
   zw::SetUpTerminal();
-  zw::PosixConsoleOutput output;
+  zw::NativeConsoleOutput output;
   zw::Console console(output);
-  zw::PosixKeyboard keyboard(output);
-  zw::PosixDisk disk;
+  zw::NativeKeyboard keyboard(output);
+  zw::NativeDisk disk;
   zw::PlatformSet platform{console, keyboard, disk};
   try {
     const int status = zw::RunProgram(platform, zw::CommandTail(argc, argv));
@@ -27,7 +25,7 @@ int main(int argc, char** argv) {
     if (console.column() != 0) console.EndLine();
     console.ResetAttributes();
     zw::RestoreTerminal();
-    std::fputs(zw::FailureReport(e.what()).c_str(), stderr);
+    zw::WriteErrorText(zw::FailureReport(e.what()));
     return 1;
   }
 }

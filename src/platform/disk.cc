@@ -1,5 +1,7 @@
 #include "platform/disk.h"
 
+#include <algorithm>
+
 #include "platform/platform_error.h"
 
 namespace zw {
@@ -9,6 +11,13 @@ std::string ToUpperAscii(std::string_view text) {
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return upper;
+}
+
+void SortByUpperCaseName(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string ua = ToUpperAscii(a), ub = ToUpperAscii(b);
+    return ua != ub ? ua < ub : a < b;
+  });
 }
 
 namespace {

@@ -101,6 +101,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string ToUpperAscii(std::string_view text);
 
+// The order of a directory search: by the names upper-cased, in byte order;
+// names that differ only in case by their own bytes.
+void SortByUpperCaseName(std::vector<std::string>& names);
+
 }  // namespace zw
 
 #endif  // ZONEWIPE_PLATFORM_DISK_H_

@@ -18,6 +18,10 @@ class Keyboard {
   virtual std::optional<std::string> WaitKey() = 0;
   // Waits the given time; nothing ends it early.
   virtual void Sleep(int milliseconds) = 0;
+  // One note of the given pitch lasting the given time: a tone for seven
+  // eighths of it, silence for the last eighth. Where no tone can be played
+  // (a terminal) the time passes in silence.
+  virtual void PlayNote(int /*frequency_hz*/, int milliseconds) { Sleep(milliseconds); }
   // Waits the given time, or less when a key is pressed at a terminal. The
   // key is left waiting.
   virtual void Pause(int milliseconds) = 0;

@@ -178,10 +178,7 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
   ListDirectory(Resolve(directory), [&](const std::string& name, const struct stat& st) {
     if (S_ISREG(st.st_mode) && WildcardMatch(pattern, name)) names.push_back(name);
   });
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string ua = ToUpperAscii(a), ub = ToUpperAscii(b);
-    return ua != ub ? ua < ub : a < b;
-  });
+  SortByUpperCaseName(names);
   return names;
 }
 

@@ -1,6 +1,5 @@
 // zonewipe-preview: shows what `zonewipe /E` would disable in a folder,
 // without writing a byte.
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -8,10 +7,8 @@
 #include "driver/failure_report.h"
 #include "platform/console.h"
 #include "platform/console_output.h"
+#include "platform/native_platform.h"
 #include "platform/platform_error.h"
-#include "platform/posix_disk.h"
-#include "platform/posix_output_buffer.h"
-#include "platform/posix_terminal.h"
 #include "preview/options.h"
 #include "preview/preview_run.h"
 
@@ -20,7 +17,7 @@ namespace {
 constexpr const char* kProgram = "zonewipe-preview";
 
 void Fail(const std::string& reason) {
-  std::fputs(zw::FailureReport(reason, kProgram).c_str(), stderr);
+  zw::WriteErrorText(zw::FailureReport(reason, kProgram));
 }
 
 }  // namespace
@@ -30,20 +27,20 @@ int main(int argc, char** argv) {
       zw::preview::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     Fail(parsed.error);
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    zw::WriteErrorText(std::string("Try '") + kProgram + " --help' for more information.\n");
     return 2;
   }
   const zw::preview::Options& options = parsed.options;
   if (options.help) {
-    std::fputs(zw::preview::UsageText().c_str(), stdout);
+    zw::WriteOutputText(zw::preview::UsageText());
     return 0;
   }
   if (options.version) {
-    std::printf("%s %s\n", kProgram, ZONEWIPE_VERSION);
+    zw::WriteOutputText(std::string(kProgram) + " " + ZONEWIPE_VERSION + "\n");
     return 0;
   }
 
-  zw::PosixDisk disk(options.folder);
+  zw::NativeDisk disk(options.folder);
   try {
     disk.CurrentDirectory();
   } catch (const zw::PlatformError& e) {
@@ -55,7 +52,7 @@ int main(int argc, char** argv) {
   const bool report_on_stdout = options.geojson != "-";
   zw::NullOutput nowhere;
   const bool colour = zw::ColourWanted();
-  zw::PosixConsoleOutput terminal(colour);
+  zw::NativeConsoleOutput terminal(colour);
   // A signal that ends the preview writes out the report so far and leaves
   // no colour on; the terminal's mode is never touched (the report may go
   // to a pager that sets it).
@@ -66,8 +63,7 @@ int main(int argc, char** argv) {
     zw::preview::RunPreview(disk, report, options);
     report.ResetAttributes();
     // A report cut short (a full disk behind standard output) is a failure.
-    if (const int error = zw::output_buffer::WriteError())
-      throw zw::SystemError("write", "the standard output", error);
+    zw::CheckStandardOutput();
     return 0;
   } catch (const std::exception& e) {
     if (report.column() != 0) report.EndLine();

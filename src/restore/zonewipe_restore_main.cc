@@ -1,6 +1,5 @@
 // zonewipe-restore: puts back what a run of `zonewipe /E` disabled, from the
 // undo journal written by its preview.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -10,9 +9,8 @@
 #include "driver/failure_report.h"
 #include "journal/journal_reader.h"
 #include "journal/string_lines.h"
+#include "platform/native_platform.h"
 #include "platform/platform_error.h"
-#include "platform/posix_disk.h"
-#include "platform/posix_terminal.h"
 #include "restore/restore.h"
 #include "restore/restore_options.h"
 
@@ -21,7 +19,7 @@ namespace {
 constexpr const char* kProgram = "zonewipe-restore";
 
 void Fail(const std::string& reason) {
-  std::fputs(zw::FailureReport(reason, kProgram).c_str(), stderr);
+  zw::WriteErrorText(zw::FailureReport(reason, kProgram));
 }
 
 }  // namespace
@@ -31,22 +29,22 @@ int main(int argc, char** argv) {
       zw::restore::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {
     Fail(line.error);
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    zw::WriteErrorText(std::string("Try '") + kProgram + " --help' for more information.\n");
     return 2;
   }
   if (line.help) {
-    std::fputs(zw::restore::RestoreUsage().c_str(), stdout);
+    zw::WriteOutputText(zw::restore::RestoreUsage());
     return 0;
   }
   if (line.version) {
-    std::printf("%s %s\n", kProgram, ZONEWIPE_VERSION);
+    zw::WriteOutputText(std::string(kProgram) + " " + ZONEWIPE_VERSION + "\n");
     return 0;
   }
 
   // The whole journal is read and checked before the first write.
   zw::Journal journal;
   try {
-    zw::PosixDisk here;
+    zw::NativeDisk here;
     const std::unique_ptr<zw::BinaryFile> file = here.OpenBinaryReadOnly(line.journal);
     // A journal holds a line of a few hundred bytes per record: one of more
     // than a GiB is not one, and is not read into memory.
@@ -66,14 +64,14 @@ int main(int argc, char** argv) {
     Fail(line.journal + ": the journal names no folder; give FOLDER");
     return 2;
   }
-  zw::PosixDisk disk(line.folder.empty() ? journal.folder : line.folder);
+  zw::NativeDisk disk(line.folder.empty() ? journal.folder : line.folder);
   try {
     disk.CurrentDirectory();
   } catch (const zw::PlatformError& error) {
     Fail(error.what());
     return 2;
   }
-  zw::PosixConsoleOutput out(false);
+  zw::NativeConsoleOutput out(false);
   const bool colour = zw::ColourWanted();
   zw::SetUpReportOutput(colour);
   try {

@@ -231,9 +231,9 @@ std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zon
   if (longitude.wrongFormat) reasons.push_back("Wrong Longitude format");
 
   console.Bell();
-  // The note: the bell is the sound, then half a second of silence.
+  // The note G (G4, 392 Hz): a quarter note at 120 a minute.
   console.Flush();
-  keyboard.Sleep(500);
+  keyboard.PlayNote(392, 500);
   console.SetForeground(kYellow);
   console.PrintLine("* Error *");
   console.PrintLine("Some parameter(s) are missing... skipping to next entry");

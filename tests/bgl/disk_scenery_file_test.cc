@@ -1,9 +1,6 @@
 // Scenery files on disk read through windows: every read and write must act
 // exactly as on the in-memory file, and every editor must come to the same
 // bytes and counts on disk as in memory.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +16,12 @@
 #include "bgl/editors.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
+#include "platform/native_platform.h"
 #include "platform/platform_error.h"
-#include "platform/posix_disk.h"
 #include "scenery_builder/scenery_builder.h"
 #include "support/memory_disk.h"
 #include "support/memory_scenery_file.h"
+#include "support/scratch_dir.h"
 
 namespace zw {
 namespace {
@@ -32,12 +30,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 struct DiskSceneryFileTest : ::testing::Test {
-  void SetUp() override {
-    char pattern[] = "/tmp/zonewipe-scenery-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = std::string(pattern) + "/";
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  ScratchDir scratch{"zonewipe-scenery"};
 
   void Put(const std::string& name, const Bytes& bytes) const {
     std::ofstream(dir + name, std::ios::binary)
@@ -49,8 +42,8 @@ struct DiskSceneryFileTest : ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string dir;
-  PosixDisk disk;
+  std::string dir = scratch.str() + "/";
+  NativeDisk disk;
 };
 
 Bytes RandomBytes(std::mt19937_64& random, size_t n) {
@@ -132,8 +125,8 @@ TEST_F(DiskSceneryFileTest, ReadsAndWritesActAsOnTheFileInMemory) {
   }
 }
 
-// A file read through windows cut short by someone else while it is open:
-// what was not read before reads as zero; no read fails.
+// A file cut short by someone else while it is open: what was not read
+// before reads as zero; nothing fails.
 TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
   std::mt19937_64 random(4);
   const Bytes bytes = RandomBytes(random, 400000);
@@ -141,7 +134,7 @@ TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
   DiskSceneryOpener opener(disk, dir);
   std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
   EXPECT_EQ(file->ReadByte(10), bytes[10]);
-  ASSERT_EQ(truncate((dir + "F.BGL").c_str(), 1000), 0);
+  fs::resize_file(dir + "F.BGL", 1000);
   uint8_t out[8];
   EXPECT_TRUE(file->Get(300000, out, sizeof out));
   EXPECT_EQ(Bytes(out, out + 8), Bytes(8, 0));
@@ -160,7 +153,7 @@ TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
     Put("F.BGL", bytes);
     MemoryDisk memory("/m");
     memory.files["F.BGL"] = std::string(bytes.begin(), bytes.end());
-    auto cut = [&] { ASSERT_EQ(truncate((dir + "F.BGL").c_str(), changed), 0); };
+    auto cut = [&] { fs::resize_file(dir + "F.BGL", changed); };
     auto onDisk = [&] { return Get("F.BGL"); };
     struct OnDisk {
       Disk& disk;

@@ -221,14 +221,7 @@ TEST(AcceptanceE2E, DemoAreaOnTheTerminal) {
   ASSERT_TRUE(tmux.WaitForText("Thanks for using ZONEWIPE")) << tmux.Capture(false, true);
   EXPECT_TRUE(EndedAndModeRestored(tmux));
 
-  std::vector<std::string> golden;
-  for (std::string line : SplitLines(ReadSourceFile("tests/e2e/golden/demo.txt"))) {
-    std::erase(line, '\a');
-    golden.push_back(RightTrim(line));
-  }
-  std::vector<std::string> lines = tmux.AllLines();
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  EXPECT_EQ(lines, golden);
+  EXPECT_EQ(PaneLines(tmux), GoldenScreenLines("demo.txt"));
 
   const Screen screen = tmux.CaptureScreen(true);
   // The summaries: the file line in white with both corners, the kinds in

@@ -35,6 +35,24 @@ inline std::string ReadSourceFile(const std::string& relative) {
   return s.str();
 }
 
+// A golden transcript as a terminal shows it: the bells left out, every
+// line right-trimmed.
+inline std::vector<std::string> GoldenScreenLines(const std::string& golden) {
+  std::vector<std::string> lines;
+  for (std::string line : SplitLines(ReadSourceFile("tests/e2e/golden/" + golden))) {
+    std::erase(line, '\a');
+    lines.push_back(RightTrim(line));
+  }
+  return lines;
+}
+
+// Every line of the pane and its history, without the empty ones at the end.
+inline std::vector<std::string> PaneLines(TmuxSession& tmux) {
+  std::vector<std::string> lines = tmux.AllLines();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 // A record the run is expected to disable: the scenery file it is in and its
 // description line (words as written, comment left out).
 struct Disabled {

@@ -107,7 +107,10 @@ void ApplySgr(const std::vector<int>& params, Cell& pen) {
 
 }  // namespace
 
-const char* ZonewipeBinary() { return ZONEWIPE_BINARY; }
+const char* ZonewipeBinary() {
+  const char* other = std::getenv("ZW_E2E_ZONEWIPE");
+  return other && *other ? other : ZONEWIPE_BINARY;
+}
 
 std::string EmptyBgl() { return std::string(128, '\0'); }
 

@@ -21,7 +21,8 @@ using std::chrono::milliseconds;
 inline constexpr milliseconds kProcessTimeout{20000};
 inline constexpr milliseconds kScreenTimeout{10000};
 
-// The binary under test.
+// The binary under test: this build's, or the command named by
+// $ZW_E2E_ZONEWIPE (the Windows build under wine).
 const char* ZonewipeBinary();
 
 // Palette numbers as the program uses them (0 black .. 15 white).

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/platform_error.h"
+#include "support/scratch_dir.h"
 
 namespace zw {
 namespace {
@@ -15,16 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct OutputFileTest : ::testing::Test {
-  void SetUp() override {
-    char pattern[] = "/tmp/zonewipe-output-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   size_t Entries() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
-  std::string dir;
+  ScratchDir scratch{"zonewipe-output"};
+  std::string dir = scratch.str();
 };
 
 // The file appears, whole, only at Commit; one given up on leaves nothing,

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "scenery_builder/description.h"
+#include "support/scratch_dir.h"
 
 namespace zw {
 namespace {
@@ -21,15 +20,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 struct SceneryBuilderCommand : ::testing::Test {
-  fs::path dir;
+  ScratchDir scratch{"bglbuild"};
+  fs::path dir = scratch.path();
   std::ostringstream out, err;
-
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "bglbuild-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The Windows build, made and tested from the Linux build's test run:
+#   windows_test.sh STEP SOURCE_DIR LINUX_BUILD_DIR [TEST_BINARY]
+# STEP is one of
+#   build       configure (once) and build LINUX_BUILD_DIR/windows
+#   unit        its unit tests under wine (its own ctest)
+#   package     the .zip: every executable, manual, licence, README; no DLL
+#               beyond Windows' own
+#   acceptance  the acceptance suite's /E runs (TEST_BINARY: e2e_tests)
+#               with zonewipe.exe in place of zonewipe
+#   console     the console tests in tmux (TEST_BINARY: windows_e2e_tests)
+# Prints SKIPPED and the reason, and exits 77, where mingw-w64, wine or the
+# GoogleTest sources are missing.
+set -u
+step=$1 src=$2 linux_build=$3 test_binary=${4:-}
+win=$linux_build/windows
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+  skip "no mingw-w64 cross compiler (apt-get install g++-mingw-w64-x86-64)"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || skip "no wine64 (apt-get install wine64)"
+[ -f /usr/src/googletest/CMakeLists.txt ] ||
+  skip "no GoogleTest sources in /usr/src/googletest (apt-get install googletest)"
+
+export WINEPREFIX=$win/wineprefix WINEDEBUG=-all
+# The wine server stays up between the many short runs of the tests.
+"$(dirname "$wine")/wineserver" -p10 2>/dev/null || true
+
+case $step in
+  build)
+    if [ ! -f "$win/CMakeCache.txt" ]; then
+      cmake -S "$src" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" || exit 1
+    fi
+    cmake --build "$win" -j4
+    ;;
+  unit)
+    ctest --test-dir "$win" -j4 --output-on-failure --timeout 120
+    ;;
+  package)
+    tmp=$(mktemp -d "${TMPDIR:-/tmp}/zw-package.XXXXXX") || exit 1
+    trap 'rm -rf "$tmp"' EXIT
+    (cd "$win" && cpack -B "$tmp/out" >"$tmp/log" 2>&1) || { cat "$tmp/log"; exit 1; }
+    zip=$(ls "$tmp"/out/*.zip 2>/dev/null | head -1)
+    [ -n "$zip" ] || { echo "cpack made no .zip"; cat "$tmp/log"; exit 1; }
+    mkdir "$tmp/x" && (cd "$tmp/x" && cmake -E tar xf "$zip") || exit 1
+    status=0
+    top=$(ls "$tmp/x")
+    echo "package $(basename "$zip"):"
+    (cd "$tmp/x/$top" && ls -l)
+    for f in zonewipe.exe zonewipe.txt README.txt; do
+      [ -s "$tmp/x/$top/$f" ] || { echo "missing from the package: $f"; status=1; }
+    done
+    if [ -f "$src/LICENSE" ] && [ ! -s "$tmp/x/$top/LICENSE.txt" ]; then
+      echo "missing from the package: LICENSE.txt"
+      status=1
+    fi
+    # Every manual in doc/ is there as text.
+    for page in "$src"/doc/*.1; do
+      name=$(basename "$page" .1)
+      [ -s "$tmp/x/$top/$name.txt" ] || { echo "missing manual: $name.txt"; status=1; }
+    done
+    # Text files for Notepad: CR LF line ends only.
+    for f in "$tmp/x/$top"/*.txt; do
+      perl -0777 -ne 'exit(/(?<!\r)\n/ ? 1 : 0)' "$f" || { echo "LF line ends in $(basename "$f")"; status=1; }
+    done
+    # Statically linked: only DLLs that come with Windows.
+    for exe in "$tmp/x/$top"/*.exe; do
+      dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
+      for dll in $dlls; do
+        case $dll in
+          kernel32.dll | msvcrt.dll | user32.dll | shell32.dll | advapi32.dll | api-ms-win-*.dll) ;;
+          *) echo "$(basename "$exe") needs $dll"; status=1 ;;
+        esac
+      done
+    done
+    exit $status
+    ;;
+  acceptance | console)
+    [ -x "$test_binary" ] || { echo "no test binary $test_binary"; exit 1; }
+    [ -f "$win/zonewipe.exe" ] || { echo "no $win/zonewipe.exe (Windows.Build failed?)"; exit 1; }
+    export ZW_WINE=$wine ZW_WINDOWS_EXE=$win/zonewipe.exe
+    export ZW_E2E_ZONEWIPE=$src/tests/windows/wine_zonewipe.sh
+    filter='*'
+    [ "$step" = acceptance ] &&
+      filter='AcceptanceE2E.DemoAreaGoldenRunInAPipe:Kinds/EditorAcceptanceE2E.*'
+    "$test_binary" --gtest_filter="$filter"
+    ;;
+  *)
+    echo "unknown step $step"
+    exit 2
+    ;;
+esac
