@@ -1,11 +1,13 @@
 // Writes the benchmark scenery: a set of BGL files whose sections of every
 // kind are packed with records spread over a 20 x 20 degree area, and the two
-// zone lists the benchmark runs (a rectangle and a centre-and-range entry).
+// zone lists the benchmark runs (a rectangle and a centre-and-range entry,
+// each also in a dense form that disables about eight times as many records).
 //
 //   bench_gen set DIR COUNT BYTES [FIRST]
 //                                     COUNT files of BYTES bytes in DIR,
 //                                     numbered from FIRST (default 0)
-//   bench_gen zones DIR               RECT.ZNL and RANGE.ZNL in DIR
+//   bench_gen zones DIR               RECT.ZNL, RANGE.ZNL, DENSE_RECT.ZNL and
+//                                     DENSE_RANGE.ZNL in DIR
 //
 // The files are deterministic: file i of a set is the same on every run.
 #include <cstdint>
@@ -36,6 +38,12 @@ constexpr const char* kRangeEntry =
     "* N5000 E00100 25 VOR ILS NDB IMO COM SCE TEX AIR";
 constexpr const char* kRectangleEntry =
     "* N49475 E000406 N50125 E001194 VOR ILS NDB IMO COM SCE TEX AIR";
+// The dense zones round the same point: a circle of 40 nautical miles and a
+// square of 1.5 degrees a side, each about 10,000 records of a 64 MiB file.
+constexpr const char* kDenseRangeEntry =
+    "* N5000 E00100 40 VOR ILS NDB IMO COM SCE TEX AIR";
+constexpr const char* kDenseRectangleEntry =
+    "* N4915 E00015 N5045 E00145 VOR ILS NDB IMO COM SCE TEX AIR";
 
 class Random {
  public:
@@ -236,6 +244,8 @@ int main(int argc, char** argv) {
     if (command == "zones" && argc == 3) {
       WriteZoneList(dir + "/RECT.ZNL", kRectangleEntry);
       WriteZoneList(dir + "/RANGE.ZNL", kRangeEntry);
+      WriteZoneList(dir + "/DENSE_RECT.ZNL", kDenseRectangleEntry);
+      WriteZoneList(dir + "/DENSE_RANGE.ZNL", kDenseRangeEntry);
       return 0;
     }
     if (command == "set" && (argc == 5 || argc == 6)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "bgl/editors.h"
 #include "bgl/bgl_header.h"
@@ -144,17 +145,30 @@ class DisableVisitor {
 };
 
 // Runs `walk` (called with the visitor) with the disable visitor of an
-// editor call on `file`: observed when the context has an observer.
+// editor call on `file`: observed when the context has an observer. What the
+// walk's writes left held back is written out after it, also when the walk
+// returns a failure (the edits made before it stay); a walk that throws
+// leaves that to the file's destruction.
 template <class Walk>
 auto EditWith(const EditorContext& ctx, SceneryFile& file, uint8_t wanted, int level,
               Walk&& walk) {
   const CallThresholds thresholds(ctx);
+  auto run = [&](auto& visitor) {
+    if constexpr (std::is_void_v<decltype(walk(visitor))>) {
+      walk(visitor);
+      file.Flush();
+    } else {
+      auto result = walk(visitor);
+      file.Flush();
+      return result;
+    }
+  };
   if (ctx.observer) {
     DisableVisitor<true> visitor(ctx, file, thresholds.get(), wanted, level);
-    return walk(visitor);
+    return run(visitor);
   }
   DisableVisitor<false> visitor(ctx, file, thresholds.get(), wanted, level);
-  return walk(visitor);
+  return run(visitor);
 }
 
 }  // namespace zw

@@ -1,4 +1,5 @@
-// Scenery files on disk, read through windows held in memory.
+// Scenery files on disk, read through windows held in memory; writes held
+// back and written out in spans.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bgl/pending_writes.h"
 #include "bgl/scenery_file.h"
 #include "platform/platform_error.h"
 
@@ -33,35 +35,47 @@ namespace {
 
 using BufferPool = DiskSceneryOpener::BufferPool;
 
+PlatformError ReadBeforeStart(const std::string& path, int64_t offset) {
+  return PlatformError("cannot read " + path + ": offset " + std::to_string(offset) +
+                       " lies before the start of the file");
+}
+
 // A scenery file on disk. Reads are served from two windows of the file, each
 // a run of consecutive bytes read with one system call: the walks move
 // forward through one region (the texture walk through two: the row
 // directory and the runs). A window fetched to go on where the walk left off
 // is twice as large as the one before, from a small first one (the header)
 // up to kMaxWindow, so a small file costs little more than its sections and
-// a large one a system call per 64 KiB. Writes go straight to the file and
-// into the windows. Both windows stay in the core's second-level cache: with
-// windows of 256 KiB a large file was edited about a fifth slower, the copy
-// out of the page cache and the walk over it evicting each other.
+// a large one a system call per 64 KiB. Writes go into the windows at once
+// and to the file in spans. Both windows stay in the core's second-level
+// cache: with windows of 256 KiB a large file was edited about a fifth
+// slower, the copy out of the page cache and the walk over it evicting each
+// other.
 class CachedSceneryFile final : public SceneryFile {
  public:
-  CachedSceneryFile(std::unique_ptr<BinaryFile> file, std::string path,
+  CachedSceneryFile(std::unique_ptr<BinaryFile> file, std::string path, int64_t length,
                     std::shared_ptr<BufferPool> pool)
       : file_(std::move(file)),
         path_(std::move(path)),
-        length_(file_->Length()),
-        pool_(std::move(pool)) {}
+        length_(length),
+        pool_(std::move(pool)),
+        pending_(*file_, path_, length_) {}
 
   ~CachedSceneryFile() override {
+    try {
+      pending_.Flush();
+    } catch (const PlatformError&) {
+      // Only Flush reports: a file let go without it is on a failure's way out.
+    }
     for (Window& w : windows_) pool_->Give(std::move(w.data));
   }
+
+  void Flush() override { pending_.Flush(); }
 
   int64_t Length() const override { return length_; }
 
   bool Read(int64_t offset, uint8_t* out, size_t n) override {
-    if (offset < 0)
-      throw PlatformError("cannot read " + path_ + ": offset " +
-                          std::to_string(offset) + " lies before the start of the file");
+    if (offset < 0) throw ReadBeforeStart(path_, offset);
     const int64_t want = static_cast<int64_t>(n);
     for (Window& w : windows_) {
       if (offset >= w.begin && want <= w.end - offset && w.end > w.begin) {
@@ -86,14 +100,15 @@ class CachedSceneryFile final : public SceneryFile {
   }
 
   void Write(int64_t offset, const uint8_t* data, size_t n) override {
-    if (offset < 0)
-      throw PlatformError("cannot write " + path_ + ": offset " +
-                          std::to_string(offset) + " lies before the start of the file");
-    const int64_t begin = std::min(offset, length_);
-    const int64_t end = std::min(offset + static_cast<int64_t>(n), length_);
-    if (begin >= end) return;
-    CheckLengthUnchanged();
-    file_->WriteAt(begin, data + (begin - offset), static_cast<size_t>(end - begin));
+    // The bytes between the span held and this write are at hand when a
+    // window holds them.
+    const auto [begin, end] =
+        pending_.Take(offset, data, n, [&](int64_t from, size_t count) -> const uint8_t* {
+          for (const Window& w : windows_)
+            if (from >= w.begin && from + static_cast<int64_t>(count) <= w.end)
+              return w.data.get() + (from - w.begin);
+          return nullptr;
+        });
     for (Window& w : windows_) {
       const int64_t from = std::max(begin, w.begin);
       const int64_t to = std::min(end, w.end);
@@ -115,16 +130,6 @@ class CachedSceneryFile final : public SceneryFile {
     uint64_t lastUse = 0;
   };
 
-  // A write into a file that another program has cut short would land past
-  // its new end and grow it again (with a hole); a file whose size changed in
-  // either way is being written by someone else, so the run ends. Every write
-  // comes through here, so writes gathered into batches need one check per
-  // batch. The file can still change between this check and the write.
-  void CheckLengthUnchanged() {
-    if (file_->Length() != length_)
-      throw PlatformError("cannot write " + path_ + ": changed size while being edited");
-  }
-
   void Use(Window& w) {
     w.lastUse = ++uses_;
     SetView(w.data.get(), w.begin, w.end);
@@ -143,6 +148,7 @@ class CachedSceneryFile final : public SceneryFile {
     w.begin = pos;
     w.end = pos;  // empty while the read is under way, should it throw
     const size_t got = file_->ReadAt(pos, w.data.get(), static_cast<size_t>(size));
+    pending_.Apply(pos, w.data.get(), got);
     w.end = pos + static_cast<int64_t>(got);
     return w;
   }
@@ -151,6 +157,7 @@ class CachedSceneryFile final : public SceneryFile {
   std::string path_;
   int64_t length_;
   std::shared_ptr<BufferPool> pool_;
+  PendingWrites pending_;
   std::array<Window, 2> windows_;
   uint64_t uses_ = 0;
   int64_t nextSize_ = kFirstWindow;
@@ -167,7 +174,9 @@ DiskSceneryOpener::~DiskSceneryOpener() = default;
 
 std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
   std::string path = scenery_dir_ + name;
-  return std::make_unique<CachedSceneryFile>(OpenFile(path), std::move(path), pool_);
+  std::unique_ptr<BinaryFile> file = OpenFile(path);
+  const int64_t length = file->Length();
+  return std::make_unique<CachedSceneryFile>(std::move(file), std::move(path), length, pool_);
 }
 
 std::unique_ptr<BinaryFile> DiskSceneryOpener::OpenFile(const std::string& path) {

@@ -1,5 +1,6 @@
 // Access to one open scenery file: positioned reads (zero past the end, a
 // short-read flag) and writes clipped to the file, and the header fields.
+// Every read shows every earlier write, also one still held back.
 #ifndef ZONEWIPE_BGL_SCENERY_FILE_H_
 #define ZONEWIPE_BGL_SCENERY_FILE_H_
 
@@ -22,8 +23,13 @@ class SceneryFile {
   // when the read was short (ran past the end). An offset below 0 throws
   // PlatformError.
   virtual bool Read(int64_t offset, uint8_t* out, size_t n) = 0;
-  // Writes the bytes that lie inside the file; the rest are dropped.
+  // Writes the bytes that lie inside the file; the rest are dropped. A file
+  // may hold writes back, to write neighbouring ones with one call.
   virtual void Write(int64_t offset, const uint8_t* data, size_t n) = 0;
+  // Writes out what the file holds back; a failure throws PlatformError.
+  // A file destroyed without it writes out what it can, without a word: it
+  // is let go so only on a failure's way out.
+  virtual void Flush() {}
 
   // Read, with the bytes of the current view served in line: the walks make
   // several small reads per record, and most of them land in the view.
@@ -48,9 +54,9 @@ class SceneryFile {
 
   // The n bytes at offset without a copy when the view holds them all, else
   // Read into `buffer` (n bytes); returns where the bytes are and sets
-  // `whole` to false when the read was short. The bytes stay valid, and
-  // show this file's own writes, until the next Read, Get, ReadByte or Fetch
-  // outside the view.
+  // `whole` to false when the read was short. The bytes stay valid until
+  // the next Read, Get, ReadByte or Fetch outside the view; they need not
+  // show the writes made after the call.
   const uint8_t* Fetch(int64_t offset, size_t n, uint8_t* buffer, bool& whole) {
     whole = true;
     const uint64_t i = static_cast<uint64_t>(offset - viewBegin_);
@@ -97,8 +103,8 @@ class SceneryOpener {
 };
 
 // Scenery files on a Disk, below `scenery_dir` (empty or ending in "/").
-// Reads go through windows of the file held in memory, writes straight to
-// the file (and into the windows). The window buffers are kept for the next
+// Reads go through windows of the file held in memory; writes are held back
+// and written in spans (Flush). The window buffers are kept for the next
 // file the opener opens.
 class DiskSceneryOpener : public SceneryOpener {
  public:

@@ -54,7 +54,7 @@ Bytes RandomBytes(std::mt19937_64& random, size_t n) {
 
 // Reads of every size and place (inside the windows, across their ends,
 // past the end of the file, through every read entry point) and writes in
-// between, against the same calls on the in-memory file.
+// between, held back or not, against the same calls on the in-memory file.
 TEST_F(DiskSceneryFileTest, ReadsAndWritesActAsOnTheFileInMemory) {
   std::mt19937_64 random(3);
   for (size_t length : {size_t{0}, size_t{1}, size_t{300}, size_t{70000}, size_t{900000}}) {
@@ -119,8 +119,9 @@ TEST_F(DiskSceneryFileTest, ReadsAndWritesActAsOnTheFileInMemory) {
     uint8_t b[4];
     EXPECT_THROW(file->Get(-3, b, 4), PlatformError);
     EXPECT_THROW(file->Write(-1, b, 1), PlatformError);
-    file.reset();
+    file->Flush();
     EXPECT_EQ(Get("F.BGL"), mirror) << "length " << length;
+    file.reset();
   }
 }
 
@@ -141,8 +142,9 @@ TEST_F(DiskSceneryFileTest, AFileThatShrinksReadsAsZero) {
 }
 
 // A file whose size another program changes while it is open: the next
-// write fails, naming the file, and writes nothing, so a shortened file
-// does not grow back. On the real disk and on one in memory.
+// write of what was held back fails, naming the file, and writes nothing,
+// so a shortened file does not grow back. On the real disk and on one in
+// memory.
 TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
   const Bytes bytes(265, 0x5A);
   const uint8_t zeros[6] = {};
@@ -151,43 +153,48 @@ TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
     Put("F.BGL", bytes);
     MemoryDisk memory("/m");
     memory.files["F.BGL"] = std::string(bytes.begin(), bytes.end());
+    auto cut = [&] { fs::resize_file(dir + "F.BGL", changed); };
+    auto onDisk = [&] { return Get("F.BGL"); };
     struct OnDisk {
       Disk& disk;
       std::string dir;
       std::function<void()> change;
-      std::function<size_t()> length;
+      std::function<Bytes()> contents;
     } places[] = {
-        {disk, dir, [&] { fs::resize_file(dir + "F.BGL", changed); },
-         [&] { return Get("F.BGL").size(); }},
+        {disk, dir, cut, onDisk},
         {memory, "", [&] { memory.files["F.BGL"].resize(changed, 'x'); },
-         [&] { return memory.files["F.BGL"].size(); }},
+         [&] { return Bytes(memory.files["F.BGL"].begin(), memory.files["F.BGL"].end()); }},
     };
     for (OnDisk& place : places) {
+      Put("F.BGL", bytes);
       DiskSceneryOpener opener(place.disk, place.dir);
       std::unique_ptr<SceneryFile> file = opener.Open("F.BGL");
-      file->Write(200, zeros, sizeof zeros);  // unchanged yet: written
+      file->Write(200, zeros, sizeof zeros);
       EXPECT_EQ(file->ReadByte(200), 0);
+      file->Flush();  // unchanged yet: written
       place.change();
       try {
         file->Write(100, zeros, sizeof zeros);
+        file->Flush();
         ADD_FAILURE() << "the write went ahead";
       } catch (const PlatformError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "cannot write " + place.dir + "F.BGL: changed size while being edited");
       }
       file.reset();
-      EXPECT_EQ(place.length(), changed);
+      const Bytes after = place.contents();
+      EXPECT_EQ(after.size(), changed);
+      EXPECT_EQ(after[100], 0x5A);
     }
-    EXPECT_EQ(Get("F.BGL")[100], 0x5A);
   }
 }
 
 // Random scenery with objects on both sides of the zones' borders, every
 // record kind the walks step over (and random bytes over part of it, for
 // walks that end in odd places): every editor leaves the same bytes and
-// count on disk (its walks stepping through windows, across their ends) as
-// in memory with the whole file in view and in memory without a view
-// (every step through a read).
+// count on disk (its walks stepping through windows, across their ends,
+// its writes held back) as in memory with the whole file in view and in
+// memory without a view (every step through a read).
 TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
   const LatitudeBands bands = BuildLatitudeBandTable();
   std::mt19937_64 random(9);
@@ -241,27 +248,31 @@ TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
       MemorySceneryOpener stepByStep, inView;
       stepByStep.withView = false;
       stepByStep.files["S.BGL"] = inView.files["S.BGL"] = bytes;
-      Put("S.BGL", bytes);
-      DiskSceneryOpener onDisk(disk, dir);
-      float stepCount = 0, viewCount = 0, diskCount = 0;
+      float stepCount = 0, viewCount = 0;
       EditorContext bySteps{stepByStep, *zone, bands, stepCount};
       EditorContext byView{inView, *zone, bands, viewCount};
-      EditorContext fromDisk{onDisk, *zone, bands, diskCount};
-      for (EditorContext* ctx : {&bySteps, &byView, &fromDisk}) {
+      auto RunAll = [](EditorContext& ctx) {
         try {
-          EditComSection(*ctx, "S.BGL");
-          EditSceneSection(*ctx, "S.BGL");
-          EditNdbSection(*ctx, "S.BGL");
-          EditMarkerSection(*ctx, "S.BGL");
-          EditVorIlsSection(*ctx, "S.BGL");
-          for (int level = 1; level <= 6; ++level) EditTexSection(*ctx, "S.BGL", level);
+          EditComSection(ctx, "S.BGL");
+          EditSceneSection(ctx, "S.BGL");
+          EditNdbSection(ctx, "S.BGL");
+          EditMarkerSection(ctx, "S.BGL");
+          EditVorIlsSection(ctx, "S.BGL");
+          for (int level = 1; level <= 6; ++level) EditTexSection(ctx, "S.BGL", level);
         } catch (const PlatformError&) {
-          ctx->fileDeletedCount += 1000000;  // must fail alike
+          ctx.fileDeletedCount += 1000000;  // must fail alike
         }
-      }
+      };
+      RunAll(bySteps);
+      RunAll(byView);
       EXPECT_EQ(viewCount, stepCount) << "file " << fileIndex;
-      EXPECT_EQ(diskCount, stepCount) << "file " << fileIndex;
       EXPECT_EQ(inView.files["S.BGL"], stepByStep.files["S.BGL"]) << "file " << fileIndex;
+      Put("S.BGL", bytes);
+      DiskSceneryOpener onDisk(disk, dir);
+      float diskCount = 0;
+      EditorContext fromDisk{onDisk, *zone, bands, diskCount};
+      RunAll(fromDisk);
+      EXPECT_EQ(diskCount, stepCount) << "file " << fileIndex;
       EXPECT_EQ(Get("S.BGL"), stepByStep.files["S.BGL"]) << "file " << fileIndex;
       if (fileIndex % 3 != 2) {
         EXPECT_GT(stepCount, 0) << "file " << fileIndex;

@@ -93,9 +93,9 @@ TEST(FaultE2E, FailureAfterAnEditEndsThroughTheFailurePath) {
 }
 
 // Under a file size limit (ulimit -f) that ends inside a record of B.BGL:
-// the write of that record fails whole with EFBIG and the failure path
-// names the file; the records before it are disabled, it and the ones
-// after it are untouched.
+// the write across it fails whole with EFBIG and the failure path names the
+// file. B's records lie next to each other, so they are disabled with one
+// write, and that write would cross the limit: all of them stay untouched.
 TEST(FaultE2E, WriteAcrossTheFileSizeLimit) {
   if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
   constexpr int kRecords = 40, kCut = 25;
@@ -115,7 +115,7 @@ TEST(FaultE2E, WriteAcrossTheFileSizeLimit) {
       << r.out;
   int disabled = 0;
   EXPECT_TRUE(NdbRecordsWholeOrUntouched(scratch.ReadFile("B.BGL"), b, kRecords, &disabled));
-  EXPECT_EQ(disabled, kCut);
+  EXPECT_EQ(disabled, 0);
 }
 
 // Files of 0 and 3 bytes hold no header: every pointer reads as zero, every

@@ -40,13 +40,17 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
 constexpr int kLongRunRecords = 150000;
 
 // True once the first NDB record of the file has been disabled.
-bool FirstRecordDisabled(const std::string& path) {
+// Whether record `i` of the NdbBgl file at `path` is disabled; read in
+// place, so that a test can ask often while the program runs.
+bool RecordDisabled(const std::string& path, int i) {
   std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(NdbRecordOffset(0) + 4));
+  in.seekg(static_cast<std::streamoff>(NdbRecordOffset(i) + 4));
   char fields[6] = {1, 1, 1, 1, 1, 1};
   in.read(fields, sizeof fields);
   return in && std::string(fields, 6) == std::string(6, '\0');
 }
+
+bool FirstRecordDisabled(const std::string& path) { return RecordDisabled(path, 0); }
 
 class SignalE2E : public testing::TestWithParam<SignalCase> {};
 
@@ -194,25 +198,6 @@ bool IsStopped(pid_t pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
 }
 
-// Stops the program, and lets it run on in short steps until `ready` holds
-// while it is stopped. Returns with the program stopped and `ready` true,
-// or false when it never came to that.
-template <typename Ready>
-bool StopWhen(pid_t pid, Ready ready) {
-  const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (kill(pid, SIGSTOP) != 0) return false;
-    while (!IsStopped(pid)) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::yield();
-    }
-    if (ready()) return true;
-    kill(pid, SIGCONT);
-    std::this_thread::sleep_for(milliseconds(1));
-  }
-  return false;
-}
-
 struct InterruptCase {
   int sig;
   bool auto_confirm;
@@ -226,8 +211,9 @@ class InterruptedRunE2E : public testing::TestWithParam<InterruptCase> {};
 
 // The signal comes while the second of three files is being edited: the
 // screen shows the first file's line, the second file's name and nothing
-// after it. The program is stopped at that point (the file itself tells),
-// so the signal cannot come early or late.
+// after it. The program stops itself at that point (a preloaded shim, right
+// after its second write: the first file's records take one, the second
+// file's many), so the signal cannot come early or late.
 TEST_P(InterruptedRunE2E, ShowsEveryFileItFinishedAndTheOneItWasIn) {
   ZW_REQUIRE_TMUX();
   const InterruptCase& c = GetParam();
@@ -239,6 +225,8 @@ TEST_P(InterruptedRunE2E, ShowsEveryFileItFinishedAndTheOneItWasIn) {
   scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
   TmuxOptions options;
   options.end_marker = true;
+  options.prefix = {"env", std::string("LD_PRELOAD=") + STOP_AFTER_SECOND_WRITE,
+                    "ASAN_OPTIONS=verify_asan_link_order=0"};
   TmuxSession tmux(scratch, c.auto_confirm ? std::vector<std::string>{"/E"} : std::vector<std::string>{},
                    options);
   ASSERT_TRUE(tmux.started());
@@ -250,13 +238,13 @@ TEST_P(InterruptedRunE2E, ShowsEveryFileItFinishedAndTheOneItWasIn) {
   }
   ASSERT_TRUE(tmux.Signal(0));
   const pid_t pid = ProgramPid(scratch);
-  auto last_disabled = [&](const std::string& name, int records) {
-    const std::string bytes = scratch.ReadFile(name);
-    return bytes.substr(NdbRecordOffset(records - 1) + 4, 6) == std::string(6, '\0');
-  };
-  ASSERT_TRUE(StopWhen(pid, [&] {
-    return FirstRecordDisabled(scratch.Path("B.BGL")) && !last_disabled("B.BGL", kLongRunRecords);
-  })) << "never stopped inside the second file";
+  const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+  while (!IsStopped(pid)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never stopped inside the second file";
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  const std::string path = scratch.Path("B.BGL");
+  ASSERT_TRUE(FirstRecordDisabled(path) && !RecordDisabled(path, kLongRunRecords - 1));
   ASSERT_EQ(kill(pid, c.sig), 0);
   ASSERT_EQ(kill(pid, SIGCONT), 0);
   EXPECT_TRUE(EndedAndTerminalRestored(tmux, 128 + c.sig));
