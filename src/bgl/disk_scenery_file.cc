@@ -54,12 +54,12 @@ PlatformError ReadBeforeStart(const std::string& path, int64_t offset) {
 class CachedSceneryFile final : public SceneryFile {
  public:
   CachedSceneryFile(std::unique_ptr<BinaryFile> file, std::string path, int64_t length,
-                    std::shared_ptr<BufferPool> pool)
+                    std::shared_ptr<BufferPool> pool, int64_t max_write_gap)
       : file_(std::move(file)),
         path_(std::move(path)),
         length_(length),
         pool_(std::move(pool)),
-        pending_(*file_, path_, length_) {}
+        pending_(*file_, path_, length_, max_write_gap) {}
 
   ~CachedSceneryFile() override {
     try {
@@ -176,8 +176,11 @@ std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
   std::string path = scenery_dir_ + name;
   std::unique_ptr<BinaryFile> file = OpenFile(path);
   const int64_t length = file->Length();
-  return std::make_unique<CachedSceneryFile>(std::move(file), std::move(path), length, pool_);
+  return std::make_unique<CachedSceneryFile>(std::move(file), std::move(path), length, pool_,
+                                             MaxWriteGap());
 }
+
+int64_t DiskSceneryOpener::MaxWriteGap() const { return PendingWrites::kMaxGap; }
 
 std::unique_ptr<BinaryFile> DiskSceneryOpener::OpenFile(const std::string& path) {
   return disk_.OpenBinary(path);

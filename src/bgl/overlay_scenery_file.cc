@@ -1,6 +1,7 @@
 #include "bgl/overlay_scenery_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace zw {
@@ -19,21 +20,45 @@ void ChangedBytes::Apply(int64_t offset, uint8_t* out, size_t n) const {
 }
 
 void ChangedBytes::Write(int64_t offset, const uint8_t* data, const uint8_t* base, size_t n) {
+  const int64_t end = offset + static_cast<int64_t>(n);
+  // The bytes held already in the range take the value written, or, written
+  // back as the file has them, are held no more.
+  for (auto it = chunks_.lower_bound(offset >> kChunkBits);
+       it != chunks_.end() && (it->first << kChunkBits) < end;) {
+    Chunk& chunk = it->second;
+    const int64_t first = it->first << kChunkBits;
+    for (int i = 0; i < kChunk; ++i) {
+      const int64_t at = first + i;
+      if (!(chunk.held >> i & 1) || at < offset || at >= end) continue;
+      const size_t k = static_cast<size_t>(at - offset);
+      if (data[k] != base[k]) {
+        chunk.bytes[i] = data[k];
+      } else {
+        chunk.held = static_cast<uint16_t>(chunk.held & ~(1u << i));
+        --size_;
+      }
+    }
+    it = chunk.held == 0 ? chunks_.erase(it) : std::next(it);
+  }
+  // Then the bytes that differ from the file's. A run of neighbouring
+  // records written with one call is mostly unchanged bytes between them,
+  // which cost only the comparison.
+  Chunk* chunk = nullptr;
+  int64_t chunk_key = -1;
   for (size_t k = 0; k < n; ++k) {
+    if (data[k] == base[k]) continue;
     const int64_t at = offset + static_cast<int64_t>(k);
-    const int64_t key = at >> kChunkBits;
+    if ((at >> kChunkBits) != chunk_key) {
+      chunk_key = at >> kChunkBits;
+      chunk = &chunks_[chunk_key];
+    }
     const int i = static_cast<int>(at & (kChunk - 1));
     const uint16_t bit = static_cast<uint16_t>(1u << i);
-    if (data[k] != base[k]) {
-      Chunk& chunk = chunks_[key];
-      if (!(chunk.held & bit)) ++size_;
-      chunk.held |= bit;
-      chunk.bytes[i] = data[k];
-    } else if (auto it = chunks_.find(key); it != chunks_.end() && (it->second.held & bit)) {
-      --size_;
-      it->second.held &= static_cast<uint16_t>(~bit);
-      if (it->second.held == 0) chunks_.erase(it);
+    if (!(chunk->held & bit)) {
+      chunk->held |= bit;
+      ++size_;
     }
+    chunk->bytes[i] = data[k];
   }
 }
 

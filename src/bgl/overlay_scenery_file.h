@@ -55,6 +55,9 @@ class OverlaySceneryOpener : public DiskSceneryOpener {
 
  protected:
   std::unique_ptr<BinaryFile> OpenFile(const std::string& path) override;
+  // Writes that stay in memory gain nothing from being joined, and a joined
+  // span's unchanged bytes would each be compared with the disk's.
+  int64_t MaxWriteGap() const override { return 0; }
 
  private:
   std::map<FileIdentity, ChangedBytes> overlays_;

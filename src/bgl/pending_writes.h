@@ -31,9 +31,12 @@ class PendingWrites {
   // not held.
   static constexpr int64_t kMaxSpan = 64 << 10;
 
-  // `file`, named `path` in messages, was `length` bytes long at open.
-  PendingWrites(BinaryFile& file, const std::string& path, int64_t length)
-      : file_(file), path_(path), length_(length) {}
+  // `file`, named `path` in messages, was `length` bytes long at open;
+  // `max_gap` (at most kMaxGap) bounds the unchanged bytes a span may take
+  // in between two writes.
+  PendingWrites(BinaryFile& file, const std::string& path, int64_t length,
+                int64_t max_gap = kMaxGap)
+      : file_(file), path_(path), length_(length), max_gap_(std::min(max_gap, kMaxGap)) {}
 
   // The span held, [begin(), end()); empty when they are equal.
   int64_t begin() const { return begin_; }
@@ -97,7 +100,7 @@ class PendingWrites {
   template <class Standing>
   bool Join(int64_t first, int64_t last, Standing&& standing) {
     const int64_t from = std::min(first, begin()), to = std::max(last, end());
-    if (to - from > kMaxSpan || first - end() > kMaxGap || begin() - last > kMaxGap) return false;
+    if (to - from > kMaxSpan || first - end() > max_gap_ || begin() - last > max_gap_) return false;
     // The unchanged bytes between the write and the span, when they lie apart.
     const int64_t gapFrom = last < begin() ? last : end();
     const int64_t gapTo = last < begin() ? begin() : first;
@@ -117,6 +120,7 @@ class PendingWrites {
   BinaryFile& file_;
   std::string path_;
   int64_t length_;
+  int64_t max_gap_;
   int64_t begin_ = 0;
   size_t size_ = 0;
   std::unique_ptr<uint8_t[]> bytes_;  // kMaxSpan bytes, once a write came

@@ -117,6 +117,9 @@ class DiskSceneryOpener : public SceneryOpener {
  protected:
   // The file at `path` for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenFile(const std::string& path);
+  // How many unchanged bytes may lie between two writes that one call
+  // writes together.
+  virtual int64_t MaxWriteGap() const;
   Disk& disk_;
 
  private:
