@@ -175,7 +175,7 @@ DiskSceneryOpener::~DiskSceneryOpener() = default;
 std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
   std::string path = scenery_dir_ + name;
   std::unique_ptr<BinaryFile> file = OpenFile(path);
-  const int64_t length = file->Length();
+  const int64_t length = file->LengthAtOpen();
   return std::make_unique<CachedSceneryFile>(std::move(file), std::move(path), length, pool_,
                                              MaxWriteGap());
 }

@@ -69,8 +69,9 @@ namespace {
 class OverlayBinaryFile final : public BinaryFile {
  public:
   OverlayBinaryFile(std::unique_ptr<BinaryFile> base, ChangedBytes& changes)
-      : base_(std::move(base)), changes_(changes), length_(base_->Length()) {}
+      : base_(std::move(base)), changes_(changes), length_(base_->LengthAtOpen()) {}
 
+  int64_t LengthAtOpen() override { return length_; }
   // The file's length now, as the disk's files give it.
   int64_t Length() override { return base_->Length(); }
 

@@ -34,6 +34,9 @@ class BinaryFile {
   // The file's length as it is now (asked of the file system on every call,
   // so another program's truncation shows).
   virtual int64_t Length() = 0;
+  // The length the file had when it was opened; the real files took it
+  // then, so asking costs nothing.
+  virtual int64_t LengthAtOpen() { return Length(); }
   // Reads n bytes at offset (>= 0); bytes past the end read as zero. Returns
   // how many bytes came from the file.
   virtual size_t ReadAt(int64_t offset, uint8_t* out, size_t n) = 0;

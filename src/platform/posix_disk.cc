@@ -97,6 +97,8 @@ class PosixBinaryFile : public BinaryFile {
 
   // The end of the file as the system sees it now: lseek costs a bare system
   // call, fstat about twice that. The file offset it moves is not used.
+  int64_t LengthAtOpen() override { return length_; }
+
   int64_t Length() override {
     const off_t end = lseek(fd_, 0, SEEK_END);
     if (end < 0) throw SystemError("read the length of", path_, errno);

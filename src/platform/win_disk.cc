@@ -144,6 +144,8 @@ class WinBinaryFile : public BinaryFile {
       : h_(h), path_(std::move(path)), length_(length) {}
   ~WinBinaryFile() override { CloseHandle(h_); }
 
+  int64_t LengthAtOpen() override { return length_; }
+
   // The length as the file system sees it now, so that another program's
   // truncation shows.
   int64_t Length() override {
