@@ -37,6 +37,7 @@ class DisableVisitor {
                  uint8_t wanted, int level = 1)
       : file_(file),
         zone_(zone),
+        band_(zone.band()),
         entry_(ctx.zone),
         bands_(ctx.bands),
         count_(ctx.fileDeletedCount),
@@ -49,8 +50,7 @@ class DisableVisitor {
 
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
-    const bool inside = Wanted(L::kObject) &&
-                        zone_.Contains(L::LatitudeValue(r), L::LongitudeValue(r));
+    const bool inside = Wanted(L::kObject) && Inside<L>(r);
     if constexpr (kObserved) {
       // Kept small, so that the walks take it in line as they take the
       // unobserved one: the report is a call of its own.
@@ -68,7 +68,7 @@ class DisableVisitor {
       b ? Met<B>(offset, r) : Met<A>(offset, r);
     } else {
       const ObjectKind kind = b ? B::kObject : A::kObject;
-      if (Wanted(kind) && zone_.Contains(A::LatitudeValue(r), A::LongitudeValue(r)))
+      if (Wanted(kind) && Inside<A>(r))
         b ? Disable<B>(offset, r) : Disable<A>(offset, r);
     }
   }
@@ -106,6 +106,12 @@ class DisableVisitor {
  private:
   bool Wanted(ObjectKind kind) const { return (wanted_ >> static_cast<unsigned>(kind)) & 1; }
 
+  template <class L>
+  bool Inside(const uint8_t* r) const {
+    const int32_t latitude = L::LatitudeValue(r);
+    return band_.Holds(latitude) && zone_.ContainsWithinBand(latitude, L::LongitudeValue(r));
+  }
+
   // Tells the observer of the record, disabling it first when inside.
   template <class L>
   [[gnu::noinline]] void Report(int64_t offset, const uint8_t* r, bool inside) {
@@ -133,6 +139,8 @@ class DisableVisitor {
 
   SceneryFile& file_;
   const ZoneThresholds& zone_;
+  // The zone test's first step by value, which almost every record stops at.
+  const ZoneThresholds::LatitudeBand band_;
   const ZoneEntry& entry_;
   const LatitudeBands& bands_;
   float& count_;

@@ -43,9 +43,10 @@ namespace zw {
 // the next record is read into a buffer, which refills the view. A negative
 // position throws PlatformError. The walk must be the file's only reader
 // while it runs: writes do not move the view (a SceneryFile's view shows its
-// own writes), another read may.
+// own writes), another read may. The step is taken by value: the walk's
+// own copy, which the compiler can keep in registers.
 template <size_t kSpan, class Step>
-void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step&& step) {
+void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step step) {
   uint8_t buffer[kSpan];
   int64_t p = start;
   for (;;) {

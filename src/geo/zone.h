@@ -32,9 +32,30 @@ class ZoneThresholds {
   explicit ZoneThresholds(const ZoneEntry& zone);
 
   bool Contains(int32_t latitudeValue, int32_t longitudeValue) const {
-    // One branch for "outside the band", which almost every object is: the
-    // side it lies on is as good as random.
-    if (!Within(latitudeValue, latBase_, latSpan_)) return false;
+    return band().Holds(latitudeValue) && ContainsWithinBand(latitudeValue, longitudeValue);
+  }
+
+  // The first test of Contains, which almost every object fails: the
+  // latitude values [latLow, latHigh]. Small, to be held by value where a
+  // walk tests many records: read there without the indirection through
+  // the thresholds, which every write the walk makes obliges the compiler
+  // to follow anew.
+  class LatitudeBand {
+   public:
+    // One branch for "outside the band": the side a value lies on is as
+    // good as random.
+    bool Holds(int32_t latitudeValue) const { return Within(latitudeValue, base_, span_); }
+
+   private:
+    friend class ZoneThresholds;
+    LatitudeBand(int64_t base, uint64_t span) : base_(base), span_(span) {}
+    int64_t base_;
+    uint64_t span_;
+  };
+  LatitudeBand band() const { return {latBase_, latSpan_}; }
+
+  // Contains for a latitude value that band() holds.
+  bool ContainsWithinBand(int32_t latitudeValue, int32_t longitudeValue) const {
     if (Within(longitudeValue, lonBase_, lonSpan_))
       return rectangle_ || ContainsInBand(latitudeValue, longitudeValue);
     return Within(latitudeValue, nearBase_, nearSpan_) &&

@@ -155,6 +155,26 @@ TEST(ZoneThresholdsTest, ContainsAgreesWithZoneContainsOnRandomPositions) {
   EXPECT_GT(inside, 100000);  // the positions do reach inside the zones
 }
 
+// The band a walk holds by value is exactly the latitude interval that the
+// full test starts from, for every form, empty intervals included.
+TEST(ZoneThresholdsTest, LatitudeBandHoldsExactlyTheLatitudeInterval) {
+  std::vector<ZoneEntry> zones = Rectangles();
+  for (const ZoneEntry& c : {Circle(50, 1, 25), Circle(89.5f, 10, 60), Circle(45, 10, 0),
+                             Circle(45, 10, std::numeric_limits<float>::quiet_NaN())})
+    zones.push_back(c);
+  for (const ZoneEntry& zone : zones) {
+    const ZoneThresholds t(zone);
+    const ZoneThresholds::LatitudeBand band = t.band();
+    std::vector<int64_t> values = {std::numeric_limits<int32_t>::min(), -1, 0, 1,
+                                   std::numeric_limits<int32_t>::max()};
+    for (int64_t edge : {t.latLow(), t.latHigh()})
+      for (int64_t d = -2; d <= 2; ++d) values.push_back(Clamp(edge + d));
+    for (int64_t v : values)
+      ASSERT_EQ(band.Holds(static_cast<int32_t>(v)), t.latLow() <= v && v <= t.latHigh())
+          << zone.lat1 << " " << zone.lat2 << " " << zone.range << " at " << v;
+  }
+}
+
 // The latitude band of a circle: every value outside it is outside the zone
 // at every longitude, the one that makes the distance shortest included;
 // next to the band's edges the full test decides and still agrees.
