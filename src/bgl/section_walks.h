@@ -24,7 +24,9 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
@@ -70,6 +72,16 @@ void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step step) {
 
 inline constexpr int64_t kNoEnd = INT64_MAX;
 
+// A table by kind byte: `entries` gives kinds and their values, the rest
+// are 0. The walks look up the step over the records they pass over unread
+// instead of a chain of branches: those kinds come in any order.
+constexpr std::array<uint8_t, 256> ByKind(
+    std::initializer_list<std::pair<uint8_t, uint8_t>> entries) {
+  std::array<uint8_t, 256> table{};
+  for (const auto& [kind, value] : entries) table[kind] = value;
+  return table;
+}
+
 // The NDB section: filler (two zero bytes end it), skip records, NDB records.
 template <class Visitor>
 void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
@@ -103,7 +115,9 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
       visitor.template MetOneOf<VorRecord, IlsRecord>(at, r, ils);
       return VorRecord::kSize + ils * (IlsRecord::kSize - VorRecord::kSize);
     }
-    return kind == 0 ? 1 : kind == 1 ? 5 : kind == SkipRecord::kKind ? SkipRecord::kSize : 0;
+    static constexpr auto kPassOver =
+        ByKind({{0, 1}, {1, 5}, {SkipRecord::kKind, SkipRecord::kSize}});
+    return kPassOver[kind];
   });
 }
 
@@ -114,30 +128,22 @@ template <class Visitor>
 void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kMarkerSection);
   if (start <= 0) return;
-  // The step over a record that is not a marker: 9 for kind 21, kByLength
-  // for a length-prefixed record, kFiller for filler, 0 for the kinds that
-  // end the walk.
-  static constexpr uint8_t kByLength = 255;
-  static constexpr uint8_t kFiller = 254;
-  static constexpr auto kStep = [] {
-    std::array<uint8_t, 256> step{};
-    step[0] = kFiller;
-    step[SkipRecord::kKind] = static_cast<uint8_t>(SkipRecord::kSize);
-    for (uint8_t kind : {7, 60, 62, 100, 101}) step[kind] = kByLength;
-    return step;
-  }();
   WalkRecords<MarkerRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     if (kind >= MarkerRecord::kFirstKind && kind <= MarkerRecord::kLastKind) {
       visitor.template Met<MarkerRecord>(at, r);
       return MarkerRecord::kSize;
     }
-    // Filler, kind 21 and the length-prefixed kinds come in any order:
-    // their step is picked without a branch on which one it is; 0 (the end)
-    // for kind 1, kinds it does not hold, a length of 0 and two zero bytes
-    // (a single one is filler).
-    const uint8_t fixed = kStep[kind];
-    return fixed == kByLength ? r[1] : fixed == kFiller ? (r[1] != 0) : fixed;
+    // A single zero byte is filler, two end the walk.
+    if (kind == 0) return r[1] != 0;
+    // Kind 21 and the length-prefixed kinds come in any order: the step is
+    // picked without a branch on which one it is (their length byte masked
+    // in, 0xFF each); 0, the end, for kind 1, the kinds it does not hold
+    // and a length of 0.
+    static constexpr auto kPassOver = ByKind({{SkipRecord::kKind, SkipRecord::kSize}});
+    static constexpr auto kLengthMask =
+        ByKind({{7, 0xFF}, {60, 0xFF}, {62, 0xFF}, {100, 0xFF}, {101, 0xFF}});
+    return kPassOver[kind] | (r[1] & kLengthMask[kind]);
   });
 }
 
@@ -160,13 +166,12 @@ void WalkComSection(SceneryFile& file, Visitor& visitor) {
           return length;
         }
         // Filler, length blocks and skip records come in any order: their
-        // step is picked without a branch on which one it is; 0 for the
-        // kinds that end the walk. A block length of 0 or less ends it too.
-        const int16_t blockLength = Int16At(r + 1);
-        return kind == 1                  ? blockLength
-               : kind == SkipRecord::kKind ? SkipRecord::kSize
-               : kind == 0                 ? 1
-                                           : 0;
+        // step is picked without a branch on which one it is (a block's
+        // length masked in); 0 for the kinds that end the walk. A block
+        // length of 0 or less ends it too.
+        static constexpr auto kPassOver = ByKind({{0, 1}, {SkipRecord::kKind, SkipRecord::kSize}});
+        const int64_t blockMask = -int64_t{kind == 1};
+        return kPassOver[kind] | (Int16At(r + 1) & blockMask);
       });
 }
 
@@ -190,7 +195,9 @@ void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
       // 0 or less would stall it or send it back.
       return at + static_cast<int64_t>(SceneryObjectRecord::kReadable) > length ? 0 : step;
     }
-    return kind == 0 ? 1 : kind == SkipRecord::kKind ? SkipRecord::kSize : kind == 37 ? 140 : 0;
+    static constexpr auto kPassOver =
+        ByKind({{0, 1}, {SkipRecord::kKind, SkipRecord::kSize}, {37, 140}});
+    return kPassOver[kind];
   });
 }
 
