@@ -41,7 +41,7 @@ namespace zw {
 // at `offset`, whose first kSpan bytes `record` holds (zero past the end of
 // the file), and returns how far the walk moves on, 0 or less to end it.
 // The records that lie wholly in the file's view are stepped over in place
-// (an index into the view, one comparison per record); at the view's edge
+// (a pointer into the view, one comparison per record); at the view's edge
 // the next record is read into a buffer, which refills the view. A negative
 // position throws PlatformError. The walk must be the file's only reader
 // while it runs: writes do not move the view (a SceneryFile's view shows its
@@ -56,10 +56,21 @@ void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step step) {
     const uint64_t starts = view.size >= kSpan ? view.size - kSpan + 1 : 0;
     // A position below the view wraps round to a large index.
     uint64_t i = static_cast<uint64_t>(p - view.begin);
-    while (i < starts) {
-      const int64_t moved = step(view.data + i, view.begin + static_cast<int64_t>(i));
-      if (moved <= 0) return;
-      i += static_cast<uint64_t>(moved);
+    if (i < starts) {
+      // By a pointer into the view: where a record's length gives the
+      // step, the next record's address is one addition after its load.
+      const uint8_t* r = view.data + i;
+      const uint8_t* const stop = view.data + starts;
+      for (;;) {
+        const int64_t moved = step(r, view.begin + (r - view.data));
+        if (moved <= 0) return;
+        // Tested before the move, which keeps the pointer inside the view.
+        if (static_cast<uint64_t>(moved) >= static_cast<uint64_t>(stop - r)) {
+          i = static_cast<uint64_t>(r - view.data) + static_cast<uint64_t>(moved);
+          break;
+        }
+        r += moved;
+      }
     }
     p = view.begin + static_cast<int64_t>(i);
     if (p > last) return;
