@@ -141,7 +141,7 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
   if (start <= 0) return;
   WalkRecords<MarkerRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
-    if (kind >= MarkerRecord::kFirstKind && kind <= MarkerRecord::kLastKind) {
+    if (kind >= MarkerRecord::kFirstKind && kind <= MarkerRecord::kLastKind) [[likely]] {
       visitor.template Met<MarkerRecord>(at, r);
       return MarkerRecord::kSize;
     }
