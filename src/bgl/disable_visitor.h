@@ -50,7 +50,9 @@ class DisableVisitor {
 
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
-    const bool inside = Wanted(L::kObject) && Inside<L>(r);
+    // The zone first: almost every record is outside it, and the kinds
+    // wanted stay the same for the whole walk.
+    const bool inside = Inside<L>(r) && Wanted(L::kObject);
     if constexpr (kObserved) {
       // Kept small, so that the walks take it in line as they take the
       // unobserved one: the report is a call of its own.
@@ -68,7 +70,7 @@ class DisableVisitor {
       b ? Met<B>(offset, r) : Met<A>(offset, r);
     } else {
       const ObjectKind kind = b ? B::kObject : A::kObject;
-      if (Wanted(kind) && Inside<A>(r))
+      if (Inside<A>(r) && Wanted(kind))
         b ? Disable<B>(offset, r) : Disable<A>(offset, r);
     }
   }
