@@ -211,11 +211,6 @@ std::vector<std::string> PosixDisk::FindSubdirectories(const std::string& name) 
   return found;
 }
 
-bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns) {
-  const int64_t whole = now_s - changed_s;
-  return whole > kSettledSeconds || (whole == kSettledSeconds && now_ns >= changed_ns);
-}
-
 std::optional<DirectoryVersion> PosixDisk::ListingVersion(const std::string& directory) {
   const std::string dir = Resolve(directory);
   struct stat st;
