@@ -13,10 +13,26 @@
 
 namespace zw {
 
-// Window buffers of kMaxWindow bytes, handed from one open file to the next
-// so that opening a file allocates nothing large.
+// What the opener keeps between editor calls: window buffers of kMaxWindow
+// bytes, handed from one open file to the next so that opening a file
+// allocates nothing large, and the file the last call had open, with its
+// windows, for the next call on the same file.
 struct DiskSceneryOpener::BufferPool {
   static constexpr size_t kMaxWindow = size_t{1} << 16;
+
+  struct Window {
+    std::unique_ptr<uint8_t[]> data;
+    int64_t begin = 0;  // file bytes [begin, end), all inside the file
+    int64_t end = 0;
+    uint64_t lastUse = 0;
+  };
+  struct OpenFile {
+    std::unique_ptr<BinaryFile> file;
+    std::string path;
+    int64_t length = 0;
+    std::array<Window, 2> windows;
+    uint64_t uses = 0;
+  };
 
   std::unique_ptr<uint8_t[]> Take() {
     if (free.empty()) return std::make_unique<uint8_t[]>(kMaxWindow);
@@ -28,7 +44,25 @@ struct DiskSceneryOpener::BufferPool {
     if (buffer) free.push_back(std::move(buffer));
   }
 
+  // The file kept for `path`, or null; another file kept is closed.
+  std::unique_ptr<OpenFile> Reopen(const std::string& path) {
+    if (kept && kept->path == path) return std::move(kept);
+    LetGo();
+    return nullptr;
+  }
+  void Keep(std::unique_ptr<OpenFile> file) {
+    LetGo();
+    kept = std::move(file);
+  }
+  // Closes the file kept, its buffers back in the pool.
+  void LetGo() {
+    if (!kept) return;
+    for (Window& w : kept->windows) Give(std::move(w.data));
+    kept.reset();
+  }
+
   std::vector<std::unique_ptr<uint8_t[]>> free;
+  std::unique_ptr<OpenFile> kept;
 };
 
 namespace {
@@ -46,28 +80,37 @@ PlatformError ReadBeforeStart(const std::string& path, int64_t offset) {
 // directory and the runs). A window fetched to go on where the walk left off
 // is twice as large as the one before, from a small first one (the header)
 // up to kMaxWindow, so a small file costs little more than its sections and
-// a large one a system call per 64 KiB. Writes go into the windows at once
-// and to the file in spans. Both windows stay in the core's second-level
-// cache: with windows of 256 KiB a large file was edited about a fifth
-// slower, the copy out of the page cache and the walk over it evicting each
-// other.
+// a large one a system call per 64 KiB; a file no larger than kMaxWindow is
+// read whole at its first read, as the editor calls after the first find it
+// in their windows. Writes go into the windows at once and to the file in
+// spans. Both windows stay in the core's second-level cache: with windows of
+// 256 KiB a large file was edited about a fifth slower, the copy out of the
+// page cache and the walk over it evicting each other. Once the editor call
+// is over, the open file and its windows go back to the opener for the next
+// call on the same file.
 class CachedSceneryFile final : public SceneryFile {
  public:
-  CachedSceneryFile(std::unique_ptr<BinaryFile> file, std::string path, int64_t length,
-                    std::shared_ptr<BufferPool> pool, int64_t max_write_gap)
-      : file_(std::move(file)),
-        path_(std::move(path)),
-        length_(length),
+  using OpenFile = BufferPool::OpenFile;
+  using Window = BufferPool::Window;
+
+  CachedSceneryFile(std::unique_ptr<OpenFile> open, std::shared_ptr<BufferPool> pool,
+                    int64_t max_write_gap)
+      : open_(std::move(open)),
+        file_(*open_->file),
+        path_(open_->path),
+        length_(open_->length),
+        windows_(open_->windows),
         pool_(std::move(pool)),
-        pending_(*file_, path_, length_, max_write_gap) {}
+        pending_(file_, path_, length_, max_write_gap) {}
 
   ~CachedSceneryFile() override {
     try {
       pending_.Flush();
     } catch (const PlatformError&) {
       // Only Flush reports: a file let go without it is on a failure's way out.
+      return;
     }
-    for (Window& w : windows_) pool_->Give(std::move(w.data));
+    pool_->Keep(std::move(open_));
   }
 
   void Flush() override { pending_.Flush(); }
@@ -123,15 +166,8 @@ class CachedSceneryFile final : public SceneryFile {
   static constexpr int64_t kSecondWindow = 16 << 10;
   static constexpr int64_t kMaxWindow = static_cast<int64_t>(BufferPool::kMaxWindow);
 
-  struct Window {
-    std::unique_ptr<uint8_t[]> data;
-    int64_t begin = 0;  // file bytes [begin, end), all inside the file
-    int64_t end = 0;
-    uint64_t lastUse = 0;
-  };
-
   void Use(Window& w) {
-    w.lastUse = ++uses_;
+    w.lastUse = ++open_->uses;
     SetView(w.data.get(), w.begin, w.end);
   }
 
@@ -143,24 +179,26 @@ class CachedSceneryFile final : public SceneryFile {
     Window& w = windows_[0].lastUse <= windows_[1].lastUse ? windows_[0] : windows_[1];
     if (!w.data) w.data = pool_->Take();
     ClearView();  // the view may be this window's old bytes
-    const int64_t size = std::min(nextSize_, length_ - pos);
+    const int64_t from = length_ <= kMaxWindow ? 0 : pos;
+    const int64_t size = std::min(nextSize_, length_ - from);
     nextSize_ = nextSize_ == kFirstWindow ? kSecondWindow : std::min(2 * nextSize_, kMaxWindow);
-    w.begin = pos;
-    w.end = pos;  // empty while the read is under way, should it throw
-    const size_t got = file_->ReadAt(pos, w.data.get(), static_cast<size_t>(size));
-    pending_.Apply(pos, w.data.get(), got);
-    w.end = pos + static_cast<int64_t>(got);
+    w.begin = from;
+    w.end = from;  // empty while the read is under way, should it throw
+    const size_t got = file_.ReadAt(from, w.data.get(), static_cast<size_t>(size));
+    pending_.Apply(from, w.data.get(), got);
+    w.end = from + static_cast<int64_t>(got);
     return w;
   }
 
-  std::unique_ptr<BinaryFile> file_;
-  std::string path_;
-  int64_t length_;
+  std::unique_ptr<OpenFile> open_;
+  BinaryFile& file_;
+  const std::string& path_;
+  const int64_t length_;
+  std::array<Window, 2>& windows_;
   std::shared_ptr<BufferPool> pool_;
   PendingWrites pending_;
-  std::array<Window, 2> windows_;
-  uint64_t uses_ = 0;
-  int64_t nextSize_ = kFirstWindow;
+  // A small file is read whole at once.
+  int64_t nextSize_ = length_ <= kMaxWindow ? kMaxWindow : kFirstWindow;
 };
 
 }  // namespace
@@ -174,11 +212,17 @@ DiskSceneryOpener::~DiskSceneryOpener() = default;
 
 std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
   std::string path = scenery_dir_ + name;
-  std::unique_ptr<BinaryFile> file = OpenFile(path);
-  const int64_t length = file->LengthAtOpen();
-  return std::make_unique<CachedSceneryFile>(std::move(file), std::move(path), length, pool_,
-                                             MaxWriteGap());
+  std::unique_ptr<BufferPool::OpenFile> open = pool_->Reopen(path);
+  if (!open) {
+    open = std::make_unique<BufferPool::OpenFile>();
+    open->file = OpenFile(path);
+    open->length = open->file->LengthAtOpen();
+    open->path = std::move(path);
+  }
+  return std::make_unique<CachedSceneryFile>(std::move(open), pool_, MaxWriteGap());
 }
+
+void DiskSceneryOpener::LetGo() { pool_->LetGo(); }
 
 int64_t DiskSceneryOpener::MaxWriteGap() const { return PendingWrites::kMaxGap; }
 

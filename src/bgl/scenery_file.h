@@ -100,17 +100,24 @@ class SceneryOpener {
  public:
   virtual ~SceneryOpener() = default;
   virtual std::unique_ptr<SceneryFile> Open(const std::string& name) = 0;
+  // The editor calls on the file opened last are over: what the opener
+  // keeps open for the next call on it is closed.
+  virtual void LetGo() {}
 };
 
 // Scenery files on a Disk, below `scenery_dir` (empty or ending in "/").
 // Reads go through windows of the file held in memory; writes are held back
-// and written in spans (Flush). The window buffers are kept for the next
-// file the opener opens.
+// and written in spans (Flush). Once an editor call is over, the file stays
+// open with its windows until the next Open: one of the same name goes on
+// with them, as nothing else writes the file during a run; any other name,
+// LetGo and the opener's end close it. The window buffers are kept for the
+// next file the opener opens.
 class DiskSceneryOpener : public SceneryOpener {
  public:
   DiskSceneryOpener(Disk& disk, std::string scenery_dir);
   ~DiskSceneryOpener() override;
   std::unique_ptr<SceneryFile> Open(const std::string& name) override;
+  void LetGo() override;
 
   struct BufferPool;
 

@@ -14,6 +14,7 @@ void BglSectionEditors::Edit(SectionKind section, const std::string& name, int l
 
 void CallEditors(const ZoneEntry& zone, SectionEditors& editors, const std::string& name) {
   ForEachEditorCall(zone, [&](SectionKind section, int level) { editors.Edit(section, name, level); });
+  editors.EndFile();
 }
 
 }  // namespace zw

@@ -22,6 +22,8 @@ class SectionEditors {
   // Edits one section of the file `name`; `level` is the texture grid's (1
   // to 6), else 0.
   virtual void Edit(SectionKind section, const std::string& name, int level) = 0;
+  // Called after the last editor call on a file.
+  virtual void EndFile() {}
 };
 
 // The real editors on the files `opener` opens, against the state's current
@@ -34,6 +36,7 @@ class BglSectionEditors : public SectionEditors {
       : opener_(opener), state_(state), observer_(observer) {}
   void BeginEntry(const ZoneEntry& zone) override;
   void Edit(SectionKind section, const std::string& name, int level) override;
+  void EndFile() override { opener_.LetGo(); }
   // From now on the observer hears only of the records `area` holds (and of
   // the cells and disabled records); null: of all.
   void ObserveOnly(const ZoneThresholds* area) { area_ = area; }
@@ -48,7 +51,8 @@ class BglSectionEditors : public SectionEditors {
 };
 
 // Calls the editors the entry's kinds ask for, in the fixed order COM, SCE,
-// NDB, IMO, VOR/ILS (once for either flag), TEX (levels 1 to 6).
+// NDB, IMO, VOR/ILS (once for either flag), TEX (levels 1 to 6), then ends
+// the file.
 void CallEditors(const ZoneEntry& zone, SectionEditors& editors, const std::string& name);
 
 }  // namespace zw

@@ -56,4 +56,9 @@ FileIdentity Disk::Identity(const std::string& path) {
   throw PlatformError("cannot tell the identity of " + path + ": not offered here");
 }
 
+bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns) {
+  const int64_t whole = now_s - changed_s;
+  return whole > kSettledSeconds || (whole == kSettledSeconds && now_ns >= changed_ns);
+}
+
 }  // namespace zw

@@ -21,10 +21,13 @@ namespace zw {
 
 namespace {
 
-// Calls `visit(name, stat)` for every entry of `directory` but "." and "..";
-// stat follows symbolic links (a link to a regular file counts as one).
-template <typename Visit>
-void ListDirectory(const std::string& directory, Visit visit) {
+// Calls `visit(name, type)` for every entry of `directory` but "." and ".."
+// whose name `wanted(name)` takes, `type` being its S_IFMT bits with
+// symbolic links followed (a link to a regular file counts as one). The type
+// comes from the directory entry where it tells one; only links and entries
+// of unknown type cost a stat.
+template <typename Wanted, typename Visit>
+void ListDirectory(const std::string& directory, Wanted wanted, Visit visit) {
   const std::string dir = directory.empty() ? "." : directory;
   DIR* d = opendir(dir.c_str());
   if (!d) throw SystemError("search directory", dir, errno);
@@ -39,10 +42,20 @@ void ListDirectory(const std::string& directory, Visit visit) {
       return;
     }
     const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    if (fstatat(fd, name.c_str(), &st, 0) != 0) continue;  // dangling link, raced away
-    visit(name, st);
+    if (name == "." || name == ".." || !wanted(name)) continue;
+    mode_t type;
+    if (e->d_type == DT_REG) {
+      type = S_IFREG;
+    } else if (e->d_type == DT_DIR) {
+      type = S_IFDIR;
+    } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      if (fstatat(fd, name.c_str(), &st, 0) != 0) continue;  // dangling link, raced away
+      type = st.st_mode & S_IFMT;
+    } else {
+      continue;  // a device, pipe or socket
+    }
+    visit(name, type);
   }
 }
 
@@ -177,9 +190,11 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
                                            const std::string& pattern) {
   std::vector<std::string> names;
   if (pattern.find_first_of("/\\") != std::string::npos) return names;
-  ListDirectory(Resolve(directory), [&](const std::string& name, const struct stat& st) {
-    if (S_ISREG(st.st_mode) && WildcardMatch(pattern, name)) names.push_back(name);
-  });
+  ListDirectory(
+      Resolve(directory), [&](const std::string& name) { return WildcardMatch(pattern, name); },
+      [&](const std::string& name, mode_t type) {
+        if (S_ISREG(type)) names.push_back(name);
+      });
   SortByUpperCaseName(names);
   return names;
 }
@@ -187,16 +202,13 @@ std::vector<std::string> PosixDisk::Search(const std::string& directory,
 std::vector<std::string> PosixDisk::FindSubdirectories(const std::string& name) {
   std::vector<std::string> found;
   const std::string wanted = ToUpperAscii(name);
-  ListDirectory(Resolve(""), [&](const std::string& entry, const struct stat& st) {
-    if (S_ISDIR(st.st_mode) && ToUpperAscii(entry) == wanted) found.push_back(entry);
-  });
+  ListDirectory(
+      Resolve(""), [&](const std::string& entry) { return ToUpperAscii(entry) == wanted; },
+      [&](const std::string& entry, mode_t type) {
+        if (S_ISDIR(type)) found.push_back(entry);
+      });
   std::sort(found.begin(), found.end());
   return found;
-}
-
-bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns) {
-  const int64_t whole = now_s - changed_s;
-  return whole > kSettledSeconds || (whole == kSettledSeconds && now_ns >= changed_ns);
 }
 
 std::optional<DirectoryVersion> PosixDisk::ListingVersion(const std::string& directory) {

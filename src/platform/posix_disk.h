@@ -34,16 +34,6 @@ class PosixDisk : public Disk {
   std::string root_;
 };
 
-// A file system stamps a change with a clock that may lag the one read here
-// and keeps the stamp at a coarse granularity (two seconds on FAT), so two
-// changes close together may carry one stamp. A version is trusted only once
-// its last change lies at least this long before the time it was read.
-inline constexpr int64_t kSettledSeconds = 2;
-
-// Whether a change stamped `changed` (seconds, nanoseconds) lies at least
-// kSettledSeconds before `now`; false for a stamp in the future.
-bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t now_ns);
-
 }  // namespace zw
 
 #endif  // ZONEWIPE_PLATFORM_POSIX_DISK_H_

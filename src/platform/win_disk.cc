@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/wide_text.h"
 #include "platform/win_error.h"
@@ -291,6 +292,51 @@ FileIdentity WinDisk::Identity(const std::string& name) {
   if (!ok) throw WinSystemError("stat", path, err);
   return FileIdentity{info.dwVolumeSerialNumber,
                       (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+namespace {
+
+// A FILETIME count of 100 ns ticks as seconds and nanoseconds.
+void SplitTicks(int64_t ticks, int64_t& seconds, int64_t& nanoseconds) {
+  seconds = ticks / 10000000;
+  nanoseconds = ticks % 10000000 * 100;
+}
+
+}  // namespace
+
+std::optional<DirectoryVersion> WinDisk::ListingVersion(const std::string& directory) {
+  const std::string path = directory.empty() ? Resolve(".") : Resolve(directory);
+  HANDLE h = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;  // the search that follows reports it
+  wchar_t fileSystem[MAX_PATH + 1] = {};
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  const bool ok =
+      GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
+                                    MAX_PATH + 1) &&
+      GetFileInformationByHandle(h, &info) &&
+      GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic);
+  CloseHandle(h);
+  if (!ok || !(std::wcscmp(fileSystem, L"NTFS") == 0 || std::wcscmp(fileSystem, L"ReFS") == 0))
+    return std::nullopt;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  DirectoryVersion version;
+  version.device = info.dwVolumeSerialNumber;
+  version.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  SplitTicks(basic.LastWriteTime.QuadPart, version.modifiedSeconds, version.modifiedNanoseconds);
+  SplitTicks(basic.ChangeTime.QuadPart, version.changedSeconds, version.changedNanoseconds);
+  int64_t nowSeconds, nowNanoseconds;
+  SplitTicks(static_cast<int64_t>((static_cast<uint64_t>(now.dwHighDateTime) << 32) |
+                                  now.dwLowDateTime),
+             nowSeconds, nowNanoseconds);
+  // The change time follows every change of the entries, as on POSIX.
+  if (!ChangeSettled(version.changedSeconds, version.changedNanoseconds, nowSeconds,
+                     nowNanoseconds))
+    return std::nullopt;
+  return version;
 }
 
 }  // namespace zw

@@ -3,6 +3,7 @@
 #ifndef ZONEWIPE_PLATFORM_WIN_DISK_H_
 #define ZONEWIPE_PLATFORM_WIN_DISK_H_
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,10 @@ class WinDisk : public Disk {
   std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
   // The volume's serial number and the file's index on it.
   FileIdentity Identity(const std::string& path) override;
+  // The folder's volume serial number and index, and its last write and
+  // change times, on NTFS and ReFS, which stamp a folder at every change of
+  // its entries; never on FAT and exFAT, which do not.
+  std::optional<DirectoryVersion> ListingVersion(const std::string& directory) override;
 
  private:
   // `path` with the root in front when it is relative.

@@ -85,6 +85,7 @@ class NearZoneEditors : public SectionEditors {
   void Edit(SectionKind section, const std::string& name, int level) override {
     editors_.Edit(section, name, level);
   }
+  void EndFile() override { editors_.EndFile(); }
 
  private:
   BglSectionEditors& editors_;

@@ -281,5 +281,74 @@ TEST_F(DiskSceneryFileTest, EditorsActAsOnTheFileInMemory) {
   }
 }
 
+// A memory disk that counts the binary files it opened and those still open.
+class CountingDisk : public MemoryDisk {
+ public:
+  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override {
+    struct Counted : BinaryFile {
+      Counted(std::unique_ptr<BinaryFile> inner, int& open) : inner(std::move(inner)), open(open) {
+        ++open;
+      }
+      ~Counted() override { --open; }
+      int64_t Length() override { return inner->Length(); }
+      size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
+        return inner->ReadAt(offset, out, n);
+      }
+      void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+        inner->WriteAt(offset, data, n);
+      }
+      std::unique_ptr<BinaryFile> inner;
+      int& open;
+    };
+    ++opened;
+    return std::make_unique<Counted>(MemoryDisk::OpenBinary(path), open);
+  }
+  int opened = 0;
+  int open = 0;
+};
+
+// The editor calls on one file share one open file: a call after the first
+// on the same name goes on with it (and with its bytes, its own writes
+// among them); another name, LetGo and the opener's end close it.
+TEST(DiskSceneryOpenerTest, EditorCallsOnOneFileShareItsOpenFile) {
+  CountingDisk disk;
+  SceneryBuilder b;
+  b.AddNdb(PositionAt(47, 8));
+  b.AddNdb(PositionAt(10, 10));
+  const Bytes bytes = b.Build();
+  disk.files["A.BGL"] = disk.files["B.BGL"] = std::string(bytes.begin(), bytes.end());
+  const LatitudeBands bands = BuildLatitudeBandTable();
+  ZoneEntry zone;
+  zone.lat1 = 47, zone.lon1 = 8, zone.range = 10, zone.ndb = 1, zone.filePattern = "*";
+  {
+    DiskSceneryOpener opener(disk, "");
+    float count = 0;
+    EditorContext ctx{opener, zone, bands, count};
+    EditNdbSection(ctx, "A.BGL");
+    EXPECT_EQ(disk.open, 1);
+    const std::string once = disk.files["A.BGL"];
+    EXPECT_NE(once, disk.files["B.BGL"]);
+    // Disabled records lie at 0N 0E: a zone round it finds them again, in
+    // the bytes the first call wrote.
+    ZoneEntry origin = zone;
+    origin.lat1 = 0, origin.lon1 = 0;
+    EditorContext again{opener, origin, bands, count};
+    EditNdbSection(again, "A.BGL");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(disk.opened, 1);
+    EXPECT_EQ(disk.files["A.BGL"], once);
+
+    EditNdbSection(ctx, "B.BGL");
+    EXPECT_EQ(disk.opened, 2);
+    EXPECT_EQ(disk.open, 1);
+    opener.LetGo();
+    EXPECT_EQ(disk.open, 0);
+    EditNdbSection(ctx, "B.BGL");
+    EXPECT_EQ(disk.opened, 3);
+    EXPECT_EQ(disk.open, 1);
+  }
+  EXPECT_EQ(disk.open, 0);
+}
+
 }  // namespace
 }  // namespace zw

@@ -548,10 +548,11 @@ std::vector<std::string> TmuxSession::AllLines() {
   return lines;
 }
 
-bool TmuxSession::WaitForText(std::string_view text, int occurrences, milliseconds timeout) {
+bool WaitUntilShown(const std::function<std::string()>& capture, std::string_view text,
+                    int occurrences, milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const std::string screen = Capture(false, true);
+    const std::string screen = capture();
     int found = 0;
     for (size_t at = screen.find(text); at != std::string::npos;
          at = screen.find(text, at + text.size()))
@@ -560,6 +561,10 @@ bool TmuxSession::WaitForText(std::string_view text, int occurrences, millisecon
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(milliseconds(30));
   }
+}
+
+bool TmuxSession::WaitForText(std::string_view text, int occurrences, milliseconds timeout) {
+  return WaitUntilShown([&] { return Capture(false, true); }, text, occurrences, timeout);
 }
 
 std::optional<int> TmuxSession::WaitForExit(milliseconds timeout) {

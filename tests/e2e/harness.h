@@ -200,6 +200,11 @@ struct TmuxOptions {
 
 inline constexpr char kEndMarker[] = "zw-end-of-run";
 
+// Polls `capture` until `text` occurs `occurrences` times in what it gives;
+// false once `timeout` has passed.
+bool WaitUntilShown(const std::function<std::string()>& capture, std::string_view text,
+                    int occurrences, milliseconds timeout);
+
 // The program in a detached tmux session of its own (own server socket), in
 // an 80x25 window without a status line, started in scratch.dir(). A small
 // shell script around it records `stty -g` before and after, the program's

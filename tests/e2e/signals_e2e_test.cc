@@ -300,17 +300,7 @@ class ShellSession {
   Screen CaptureScreen() { return ParseScreen(Tmux({"capture-pane", "-p", "-e", "-S", "-"}).out); }
   // Waits until `text` occurs `occurrences` times in history and pane.
   bool Shows(const std::string& text, int occurrences = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
-    for (;;) {
-      const std::string screen = Text();
-      int found = 0;
-      for (size_t at = screen.find(text); at != std::string::npos;
-           at = screen.find(text, at + text.size()))
-        ++found;
-      if (found >= occurrences) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(milliseconds(30));
-    }
+    return WaitUntilShown([&] { return Text(); }, text, occurrences, kScreenTimeout);
   }
   // Waits until the pane's terminal is in the program's raw mode: no line
   // editing and no flow control (the shell's own editing mode keeps IXON).

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
@@ -200,6 +203,30 @@ TEST_F(WinDiskTest, FailuresNameTheFileAndTheReason) {
   EXPECT_EQ(folder.rfind("cannot open DIR.BGL for reading and writing: ", 0), 0u) << folder;
   const std::string search = FailureOf([&] { disk.Search("NO-SUCH-FOLDER", "*.BGL"); });
   EXPECT_EQ(search.rfind("cannot search directory NO-SUCH-FOLDER: ", 0), 0u) << search;
+}
+
+// A folder's version vouches for a search only once its last change has
+// settled, stays while nothing changes, and a new entry takes it away (and
+// gives a new one once that change has settled).
+TEST_F(WinDiskTest, ListingVersionFollowsTheFolderOnceSettled) {
+  Write("A.ZNL", "");
+  EXPECT_EQ(disk.ListingVersion(""), std::nullopt);
+  auto settled = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::optional<DirectoryVersion> version;
+    while (!(version = disk.ListingVersion("")) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return version;
+  };
+  const std::optional<DirectoryVersion> first = settled();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(disk.ListingVersion(""), first);
+  EXPECT_EQ(WinDisk(scratch.path().string()).ListingVersion(""), first);
+  Write("B.ZNL", "");
+  EXPECT_EQ(disk.ListingVersion(""), std::nullopt);
+  const std::optional<DirectoryVersion> second = settled();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_NE(second, first);
 }
 
 }  // namespace
