@@ -148,9 +148,9 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
     // A single zero byte is filler, two end the walk.
     if (kind == 0) return r[1] != 0;
     // Kind 21 and the length-prefixed kinds come in any order: the step is
-    // picked without a branch on which one it is (their length byte masked
-    // in, 0xFF each); 0, the end, for kind 1, the kinds it does not hold
-    // and a length of 0.
+    // picked without a branch on which one it is (a length-prefixed
+    // record's length byte masked in); 0, the end, for kind 1, the kinds it
+    // does not hold and a length of 0.
     static constexpr auto kPassOver = ByKind({{SkipRecord::kKind, SkipRecord::kSize}});
     static constexpr auto kLengthMask =
         ByKind({{7, 0xFF}, {60, 0xFF}, {62, 0xFF}, {100, 0xFF}, {101, 0xFF}});
