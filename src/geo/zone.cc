@@ -178,22 +178,45 @@ void ZoneThresholds::FindLongitudes(const ZoneEntry& zone) {
   auto radians = [](int64_t v) {
     return LatitudeRadians(static_cast<float>(LatitudeToDegrees(Value(v))));
   };
-  double bound;
-  if (!LongitudeBound(zone, radians(latLow_), radians(latHigh_), bound)) return;
+  latRadiansLow_ = radians(latLow_);
+  latRadiansHigh_ = radians(latHigh_);
+  if (!LongitudeBound(zone, latRadiansLow_, latRadiansHigh_, longitudeBound_)) return;
+  hasLongitudeBound_ = true;
+  centreRadians_ = LatitudeRadians(zone.lat1);
+  const double bound = longitudeBound_;
   // The object latitude in radians and the difference of longitudes
   // (centre minus object, a single as ZoneDistance has it) are monotonic in
   // the values: each border is found by bisection.
-  const double b = LatitudeRadians(zone.lat1);
   nearLow_ = FirstTrue(kMinValue, kMaxValue,
-                       [&](int64_t v) { return radians(v) - b > -kNear; });
+                       [&](int64_t v) { return !FarBelowCentre(radians(v)); });
   nearHigh_ = FirstTrue(kMinValue, kMaxValue,
-                        [&](int64_t v) { return radians(v) - b >= kNear; }) - 1;
-  auto dLon = [&](int64_t w) {
-    return zone.lon1 - static_cast<float>(LongitudeToDegrees(Value(w)));
-  };
+                        [&](int64_t v) { return FarAboveCentre(radians(v)); }) - 1;
+  auto dLon = [&](int64_t w) { return LongitudeDifference(LongitudeToDegrees(Value(w))); };
   lonLow_ = FirstTrue(kMinValue, kMaxValue, [&](int64_t w) { return dLon(w) < bound; });
   lonHigh_ = FirstTrue(kMinValue, kMaxValue,
                        [&](int64_t w) { return !(dLon(w) > -bound); }) - 1;
+}
+
+bool ZoneThresholds::FarBelowCentre(float latitudeRadians) const {
+  return !(latitudeRadians - centreRadians_ > -kNear);
+}
+bool ZoneThresholds::FarAboveCentre(float latitudeRadians) const {
+  return latitudeRadians - centreRadians_ >= kNear;
+}
+
+float ZoneThresholds::LongitudeDifference(double longitude) const {
+  return zone_.lon1 - static_cast<float>(longitude);
+}
+
+bool ZoneThresholds::MayContain(double latitude, double longitude) const {
+  if (!hasLongitudeBound_) return true;
+  // The conditions of LongitudeBound, and the near interval's, on this
+  // latitude as ZoneDistance takes it.
+  const float a = LatitudeRadians(static_cast<float>(latitude));
+  if (!(latRadiansLow_ <= a && a <= latRadiansHigh_)) return true;
+  if (!FarBelowCentre(a) && !FarAboveCentre(a)) return true;
+  const float dLon = LongitudeDifference(longitude);
+  return dLon < longitudeBound_ && dLon > -longitudeBound_;
 }
 
 void ZoneThresholds::Find(const ZoneEntry& zone) {

@@ -65,6 +65,13 @@ class ZoneThresholds {
   // False only when ZoneContains(zone, latitude, x) is false for every x.
   bool LatitudeMayHold(double latitude) const;
 
+  // False only when ZoneContains(zone, latitude, longitude) is false: for a
+  // circle, a position whose latitude lies in the band, not right next to
+  // the centre's, and whose longitude lies outside the interval that
+  // Contains tests further (the bound behind lonLow and lonHigh, here for
+  // positions in degrees); true for every other position and zone.
+  bool MayContain(double latitude, double longitude) const;
+
   // The latitude values [latLow, latHigh] that Contains tests further (a
   // rectangle: exactly those inside its latitude borders); the longitude
   // values [lonLow, lonHigh] inside a rectangle's borders, or those that a
@@ -92,9 +99,23 @@ class ZoneThresholds {
   void Find(const ZoneEntry& zone);
   void FindLongitudes(const ZoneEntry& zone);
   bool ContainsInBand(int32_t latitudeValue, int32_t longitudeValue) const;
+  // A latitude in radians, as ZoneDistance has it, at least the near
+  // distance below or above a circle's centre.
+  bool FarBelowCentre(float latitudeRadians) const;
+  bool FarAboveCentre(float latitudeRadians) const;
+  // The difference of longitudes as ZoneDistance computes it, centre minus
+  // object, from the object's longitude in degrees.
+  float LongitudeDifference(double longitude) const;
 
   const ZoneEntry& zone_;
   bool rectangle_;
+  // A circle's longitude bound in degrees of difference, for latitudes in
+  // radians from latRadiansLow_ to latRadiansHigh_ that differ from the
+  // centre's, centreRadians_, by the near distance or more; none when
+  // hasLongitudeBound_ is false.
+  bool hasLongitudeBound_ = false;
+  float latRadiansLow_ = 0, latRadiansHigh_ = 0;
+  double centreRadians_ = 0, longitudeBound_ = 0;
   int64_t latLow_, latHigh_, lonLow_ = 0, lonHigh_ = -1, nearLow_ = 0, nearHigh_ = -1;
   int64_t latBase_, lonBase_, nearBase_;
   uint64_t latSpan_, lonSpan_, nearSpan_;

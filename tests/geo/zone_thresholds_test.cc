@@ -97,23 +97,26 @@ TEST(ZoneThresholdsTest, RectangleThresholdsAreExactValueByValue) {
   }
 }
 
+std::vector<ZoneEntry> Circles() {
+  return {
+      Circle(50, 1, 25),           // the benchmark circle
+      Circle(47.45f, 8.55f, 8),
+      Circle(-33.9f, 151.2f, 0.5f),
+      Circle(0.01f, -0.02f, 100),  // across the equator
+      Circle(89.5f, 10, 60),       // next to the pole
+      Circle(-80, 179.9f, 300),
+      Circle(45, 10, 0),           // nothing inside
+      Circle(45, 10, -5),
+      Circle(45, 10, 1e6f),        // the whole computable world
+      Circle(LatitudeAt(2778264), LongitudeAt(466034), 1),
+      Circle(45, 10, std::numeric_limits<float>::quiet_NaN()),
+  };
+}
+
 // Random positions, most of them near the zone's borders, over all forms.
 TEST(ZoneThresholdsTest, ContainsAgreesWithZoneContainsOnRandomPositions) {
   std::vector<ZoneEntry> zones = Rectangles();
-  for (const ZoneEntry& c : {
-           Circle(50, 1, 25),                    // the benchmark circle
-           Circle(47.45f, 8.55f, 8),
-           Circle(-33.9f, 151.2f, 0.5f),
-           Circle(0.01f, -0.02f, 100),           // across the equator
-           Circle(89.5f, 10, 60),                // next to the pole
-           Circle(-80, 179.9f, 300),
-           Circle(45, 10, 0),                    // nothing inside
-           Circle(45, 10, -5),
-           Circle(45, 10, 1e6f),                 // the whole computable world
-           Circle(LatitudeAt(2778264), LongitudeAt(466034), 1),
-           Circle(45, 10, std::numeric_limits<float>::quiet_NaN()),
-       })
-    zones.push_back(c);
+  for (const ZoneEntry& c : Circles()) zones.push_back(c);
   std::mt19937_64 random(11);
   long inside = 0;
   for (const ZoneEntry& zone : zones) {
@@ -283,6 +286,45 @@ TEST(ZoneThresholdsTest, LatitudeMayHoldOnlyRulesOutWhatIsOutside) {
     EXPECT_GT(ruledOut, 0);
     EXPECT_GT(held, 0);
   }
+}
+
+// MayContain rules out positions in degrees (the centres of grid cells)
+// only where ZoneContains says outside: random positions over every form,
+// most of them next to the circle, to the edges of the longitude interval
+// and to the centre's latitude, where the bound stops applying.
+TEST(ZoneThresholdsTest, MayContainOnlyRulesOutWhatIsOutside) {
+  std::vector<ZoneEntry> zones = Rectangles();
+  for (const ZoneEntry& c : Circles()) zones.push_back(c);
+  zones.push_back(Circle(50, 1, 40));  // the dense benchmark circle
+  zones.push_back(Circle(79.9f, -20, 200));  // the band reaches the bound's limit
+  std::mt19937_64 random(13);
+  long ruledOut = 0;
+  for (const ZoneEntry& zone : zones) {
+    const ZoneThresholds t(zone);
+    const double lats[] = {zone.lat1, LatitudeToDegrees(Clamp(t.latLow())),
+                           LatitudeToDegrees(Clamp(t.latHigh())),
+                           LatitudeToDegrees(Clamp(t.nearLow())),
+                           LatitudeToDegrees(Clamp(t.nearHigh()))};
+    const double lons[] = {zone.lon1, LongitudeToDegrees(Clamp(t.lonLow())),
+                           LongitudeToDegrees(Clamp(t.lonHigh()))};
+    for (int i = 0; i < 100000; ++i) {
+      const uint64_t r = random();
+      const double spread = (r & 3) == 0 ? 1e-6 : (r & 3) == 1 ? 1e-3 : 2;
+      std::uniform_real_distribution<double> offset(-spread, spread);
+      const double lat = lats[(r >> 2) % 5] + offset(random);
+      const double lon = lons[(r >> 5) % 3] + offset(random);
+      if (t.MayContain(lat, lon)) continue;
+      ++ruledOut;
+      ASSERT_FALSE(ZoneContains(zone, lat, lon))
+          << zone.lat1 << " " << zone.lon1 << " " << zone.range << " at " << lat << "," << lon;
+    }
+  }
+  EXPECT_GT(ruledOut, 50000);  // the bound does apply
+  // Across the bench circle's latitude, most longitudes are ruled out.
+  const ZoneThresholds bench(Circle(50, 1, 25));
+  int benchRuledOut = 0;
+  for (int i = 0; i < 1000; ++i) benchRuledOut += !bench.MayContain(50.2, -10 + i * 0.02);
+  EXPECT_GT(benchRuledOut, 900);
 }
 
 // Thresholds follow the corners and range of the entry they are built for.
