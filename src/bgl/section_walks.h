@@ -100,7 +100,7 @@ void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
   if (start <= 0) return;
   WalkRecords<NdbRecord::kSize>(file, start, kNoEnd, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
-    if (kind == NdbRecord::kKind) {
+    if (kind == NdbRecord::kKind) [[likely]] {
       visitor.template Met<NdbRecord>(at, r);
       return NdbRecord::kSize;
     }
