@@ -93,15 +93,15 @@ class CachedSceneryFile final : public SceneryFile {
   using OpenFile = BufferPool::OpenFile;
   using Window = BufferPool::Window;
 
-  CachedSceneryFile(std::unique_ptr<OpenFile> open, std::shared_ptr<BufferPool> pool,
-                    int64_t max_write_gap)
+  CachedSceneryFile(std::unique_ptr<OpenFile> open, std::shared_ptr<BufferPool> pool)
       : open_(std::move(open)),
         file_(*open_->file),
         path_(open_->path),
         length_(open_->length),
         windows_(open_->windows),
         pool_(std::move(pool)),
-        pending_(file_, path_, length_, max_write_gap) {}
+        pending_(file_, path_, length_),
+        inMemory_(dynamic_cast<MemoryWrittenFile*>(&file_)) {}
 
   ~CachedSceneryFile() override {
     try {
@@ -113,7 +113,16 @@ class CachedSceneryFile final : public SceneryFile {
     pool_->Keep(std::move(open_));
   }
 
-  void Flush() override { pending_.Flush(); }
+  void Flush() override {
+    pending_.Flush();
+    // Writes that stay in memory are checked once per pass, as they never
+    // reach the disk: a file whose size changed meanwhile was being written
+    // by someone else.
+    if (wroteInMemory_) {
+      wroteInMemory_ = false;
+      if (file_.Length() != length_) throw PendingWrites::ChangedSize(path_);
+    }
+  }
 
   int64_t Length() const override { return length_; }
 
@@ -143,6 +152,7 @@ class CachedSceneryFile final : public SceneryFile {
   }
 
   void Write(int64_t offset, const uint8_t* data, size_t n) override {
+    if (inMemory_) return WriteInMemory(offset, data, n);
     // The bytes between the span held and this write are at hand when a
     // window holds them.
     const auto [begin, end] =
@@ -152,19 +162,46 @@ class CachedSceneryFile final : public SceneryFile {
               return w.data.get() + (from - w.begin);
           return nullptr;
         });
-    for (Window& w : windows_) {
-      const int64_t from = std::max(begin, w.begin);
-      const int64_t to = std::min(end, w.end);
-      if (from < to)
-        std::memcpy(w.data.get() + (from - w.begin), data + (from - offset),
-                    static_cast<size_t>(to - from));
-    }
+    ShowInWindows(begin, end, data + (begin - offset));
   }
 
  private:
   static constexpr int64_t kFirstWindow = 512;
   static constexpr int64_t kSecondWindow = 16 << 10;
   static constexpr int64_t kMaxWindow = static_cast<int64_t>(BufferPool::kMaxWindow);
+
+  // Puts the bytes [begin, end) written, at `data`, into the windows.
+  void ShowInWindows(int64_t begin, int64_t end, const uint8_t* data) {
+    for (Window& w : windows_) {
+      const int64_t from = std::max(begin, w.begin);
+      const int64_t to = std::min(end, w.end);
+      if (from < to)
+        std::memcpy(w.data.get() + (from - w.begin), data + (from - begin),
+                    static_cast<size_t>(to - from));
+    }
+  }
+
+  // A write to a file whose writes stay in memory: handed over at once, with
+  // the bytes it replaces as the windows (or a read) give them.
+  void WriteInMemory(int64_t offset, const uint8_t* data, size_t n) {
+    if (offset < 0) throw PendingWrites::BeforeStart(path_, offset);
+    const int64_t first = std::min(offset, length_);
+    const int64_t last = std::min(offset + static_cast<int64_t>(n), length_);
+    if (first >= last) return;
+    const size_t size = static_cast<size_t>(last - first);
+    data += first - offset;
+    uint8_t small[256];
+    std::vector<uint8_t> large;
+    uint8_t* standing = small;
+    if (size > sizeof small) {
+      large.resize(size);
+      standing = large.data();
+    }
+    Read(first, standing, size);
+    inMemory_->WriteOver(first, data, standing, size);
+    wroteInMemory_ = true;
+    ShowInWindows(first, last, data);
+  }
 
   void Use(Window& w) {
     w.lastUse = ++open_->uses;
@@ -197,6 +234,8 @@ class CachedSceneryFile final : public SceneryFile {
   std::array<Window, 2>& windows_;
   std::shared_ptr<BufferPool> pool_;
   PendingWrites pending_;
+  MemoryWrittenFile* inMemory_;  // the file, when its writes stay in memory
+  bool wroteInMemory_ = false;
   // A small file is read whole at once.
   int64_t nextSize_ = length_ <= kMaxWindow ? kMaxWindow : kFirstWindow;
 };
@@ -219,12 +258,10 @@ std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
     open->length = open->file->LengthAtOpen();
     open->path = std::move(path);
   }
-  return std::make_unique<CachedSceneryFile>(std::move(open), pool_, MaxWriteGap());
+  return std::make_unique<CachedSceneryFile>(std::move(open), pool_);
 }
 
 void DiskSceneryOpener::LetGo() { pool_->LetGo(); }
-
-int64_t DiskSceneryOpener::MaxWriteGap() const { return PendingWrites::kMaxGap; }
 
 std::unique_ptr<BinaryFile> DiskSceneryOpener::OpenFile(const std::string& path) {
   return disk_.OpenBinary(path);

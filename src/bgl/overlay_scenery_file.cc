@@ -19,46 +19,44 @@ void ChangedBytes::Apply(int64_t offset, uint8_t* out, size_t n) const {
   }
 }
 
-void ChangedBytes::Write(int64_t offset, const uint8_t* data, const uint8_t* base, size_t n) {
-  const int64_t end = offset + static_cast<int64_t>(n);
-  // The bytes held already in the range take the value written, or, written
-  // back as the file has them, are held no more.
-  for (auto it = chunks_.lower_bound(offset >> kChunkBits);
-       it != chunks_.end() && (it->first << kChunkBits) < end;) {
-    Chunk& chunk = it->second;
-    const int64_t first = it->first << kChunkBits;
-    for (int i = 0; i < kChunk; ++i) {
-      const int64_t at = first + i;
-      if (!(chunk.held >> i & 1) || at < offset || at >= end) continue;
-      const size_t k = static_cast<size_t>(at - offset);
-      if (data[k] != base[k]) {
-        chunk.bytes[i] = data[k];
-      } else {
-        chunk.held = static_cast<uint16_t>(chunk.held & ~(1u << i));
-        --size_;
-      }
-    }
-    it = chunk.held == 0 ? chunks_.erase(it) : std::next(it);
-  }
-  // Then the bytes that differ from the file's. A run of neighbouring
-  // records written with one call is mostly unchanged bytes between them,
-  // which cost only the comparison.
-  Chunk* chunk = nullptr;
-  int64_t chunk_key = -1;
+void ChangedBytes::Write(int64_t offset, const uint8_t* data, const uint8_t* standing,
+                         size_t n) {
+  auto it = chunks_.end();
+  int64_t key = -1;
   for (size_t k = 0; k < n; ++k) {
-    if (data[k] == base[k]) continue;
     const int64_t at = offset + static_cast<int64_t>(k);
-    if ((at >> kChunkBits) != chunk_key) {
-      chunk_key = at >> kChunkBits;
-      chunk = &chunks_[chunk_key];
+    if ((at >> kChunkBits) != key) {
+      key = at >> kChunkBits;
+      it = chunks_.find(key);
     }
     const int i = static_cast<int>(at & (kChunk - 1));
     const uint16_t bit = static_cast<uint16_t>(1u << i);
-    if (!(chunk->held & bit)) {
-      chunk->held |= bit;
-      ++size_;
+    if (it != chunks_.end() && (it->second.held & bit)) {
+      // Held already: it takes the value written, or, written back with the
+      // file's own value, is held no more.
+      Chunk& chunk = it->second;
+      if (data[k] != chunk.own[i]) {
+        chunk.bytes[i] = data[k];
+      } else {
+        chunk.held = static_cast<uint16_t>(chunk.held & ~bit);
+        --size_;
+        if (chunk.held == 0) {
+          chunks_.erase(it);
+          it = chunks_.end();
+        }
+      }
+      continue;
     }
-    chunk->bytes[i] = data[k];
+    // Not held: the standing byte is the file's own. A run of neighbouring
+    // records written with one call is mostly unchanged bytes between them,
+    // which cost only the comparison.
+    if (data[k] == standing[k]) continue;
+    if (it == chunks_.end()) it = chunks_.emplace(key, Chunk{}).first;
+    Chunk& chunk = it->second;
+    chunk.held = static_cast<uint16_t>(chunk.held | bit);
+    chunk.own[i] = standing[k];
+    chunk.bytes[i] = data[k];
+    ++size_;
   }
 }
 
@@ -66,7 +64,7 @@ namespace {
 
 // A file read from the disk with its changed bytes laid over; writes change
 // only those.
-class OverlayBinaryFile final : public BinaryFile {
+class OverlayBinaryFile final : public MemoryWrittenFile {
  public:
   OverlayBinaryFile(std::unique_ptr<BinaryFile> base, ChangedBytes& changes)
       : base_(std::move(base)), changes_(changes), length_(base_->LengthAtOpen()) {}
@@ -81,13 +79,20 @@ class OverlayBinaryFile final : public BinaryFile {
     return got;
   }
 
-  void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+  void WriteOver(int64_t offset, const uint8_t* data, const uint8_t* standing,
+                 size_t n) override {
     // Never past the end, as on the disk.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
-    std::vector<uint8_t> base(n);
-    base_->ReadAt(offset, base.data(), n);
-    changes_.Write(offset, data, base.data(), n);
+    changes_.Write(offset, data, standing, n);
+  }
+
+  void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    if (offset < 0 || offset >= length_) return;
+    n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
+    std::vector<uint8_t> standing(n);
+    ReadAt(offset, standing.data(), n);
+    changes_.Write(offset, data, standing.data(), n);
   }
 
  private:

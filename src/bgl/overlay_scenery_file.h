@@ -20,9 +20,10 @@ class ChangedBytes {
  public:
   // Puts the held bytes of [offset, offset + n) into `out`.
   void Apply(int64_t offset, uint8_t* out, size_t n) const;
-  // Takes the bytes written at offset; `base` holds the file's own bytes
-  // there.
-  void Write(int64_t offset, const uint8_t* data, const uint8_t* base, size_t n);
+  // Takes the bytes written at offset; `standing` holds the bytes there as
+  // the file reads them now: its own, with the bytes held laid over (whose
+  // own value it keeps).
+  void Write(int64_t offset, const uint8_t* data, const uint8_t* standing, size_t n);
   // How many bytes it holds.
   size_t size() const { return size_; }
 
@@ -31,7 +32,8 @@ class ChangedBytes {
   static constexpr int64_t kChunk = int64_t{1} << kChunkBits;
   struct Chunk {
     uint8_t bytes[kChunk] = {};
-    uint16_t held = 0;  // bit i: bytes[i] is held
+    uint8_t own[kChunk] = {};  // the file's own value of each byte held
+    uint16_t held = 0;         // bit i: bytes[i] is held
   };
   std::map<int64_t, Chunk> chunks_;  // by offset >> kChunkBits
   size_t size_ = 0;
@@ -55,9 +57,6 @@ class OverlaySceneryOpener : public DiskSceneryOpener {
 
  protected:
   std::unique_ptr<BinaryFile> OpenFile(const std::string& path) override;
-  // Writes that stay in memory gain nothing from being joined, and a joined
-  // span's unchanged bytes would each be compared with the disk's.
-  int64_t MaxWriteGap() const override { return 0; }
 
  private:
   std::map<FileIdentity, ChangedBytes> overlays_;

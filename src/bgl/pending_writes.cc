@@ -17,7 +17,7 @@ void PendingWrites::WriteChecked(int64_t offset, const uint8_t* data, size_t n) 
   // either way is being written by someone else, so the run ends. The file
   // can still change between this check and the write.
   if (file_.Length() != length_)
-    throw PlatformError("cannot write " + path_ + ": changed size while being edited");
+    throw ChangedSize(path_);
   file_.WriteAt(offset, data, n);
 }
 

@@ -51,9 +51,7 @@ class PendingWrites {
   };
   template <class Standing>
   Range Take(int64_t offset, const uint8_t* data, size_t n, Standing&& standing) {
-    if (offset < 0)
-      throw PlatformError("cannot write " + path_ + ": offset " + std::to_string(offset) +
-                          " lies before the start of the file");
+    if (offset < 0) throw BeforeStart(path_, offset);
     const int64_t first = std::min(offset, length_);
     const int64_t last = std::min(offset + static_cast<int64_t>(n), length_);
     if (first >= last) return {first, first};
@@ -89,6 +87,16 @@ class PendingWrites {
   void Flush();
   // Lets the span go unwritten.
   void Drop() { size_ = 0; }
+
+  // The failures of a write to the file at `path`: one before its start, and
+  // one into a file whose size changed since it was opened.
+  static PlatformError BeforeStart(const std::string& path, int64_t offset) {
+    return PlatformError("cannot write " + path + ": offset " + std::to_string(offset) +
+                         " lies before the start of the file");
+  }
+  static PlatformError ChangedSize(const std::string& path) {
+    return PlatformError("cannot write " + path + ": changed size while being edited");
+  }
 
  private:
   // Writes the n bytes at offset after checking that the file keeps its

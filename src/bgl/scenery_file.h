@@ -95,6 +95,16 @@ class SceneryFile {
   uint64_t viewSize_ = 0;
 };
 
+// A file whose writes stay in memory, never reaching the disk: each write is
+// handed over at once with the bytes it replaces, as the file reads them
+// now, which spares it reading them again. Writing it never changes the
+// file on disk, so nothing is held back or joined.
+class MemoryWrittenFile : public BinaryFile {
+ public:
+  virtual void WriteOver(int64_t offset, const uint8_t* data, const uint8_t* standing,
+                         size_t n) = 0;
+};
+
 // Opens scenery files by their bare names (the directory is the opener's).
 class SceneryOpener {
  public:
@@ -124,9 +134,6 @@ class DiskSceneryOpener : public SceneryOpener {
  protected:
   // The file at `path` for positioned reading and writing.
   virtual std::unique_ptr<BinaryFile> OpenFile(const std::string& path);
-  // How many unchanged bytes may lie between two writes that one call
-  // writes together.
-  virtual int64_t MaxWriteGap() const;
   Disk& disk_;
 
  private:

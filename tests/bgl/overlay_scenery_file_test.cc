@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -141,13 +143,40 @@ TEST(ChangedBytes, HoldsOnlyWhatDiffersFromTheFile) {
   changes.Apply(99, out, 8);  // one byte before, one after
   EXPECT_EQ(std::vector<uint8_t>(out, out + 8), (std::vector<uint8_t>{9, 9, 0, 0, 9, 0, 9, 9}));
 
-  // A byte set back to the file's value is no longer held.
+  // A byte set back to the file's value is no longer held: the file's own
+  // value is the one kept, not the standing one (the held byte shows there).
+  const uint8_t standing[2] = {0, 4};
   const uint8_t back[2] = {3, 4};
-  changes.Write(102, back, base + 2, 2);
+  changes.Write(102, back, standing, 2);
   EXPECT_EQ(changes.size(), 2u);
   uint8_t part[2] = {7, 7};
   changes.Apply(102, part, 2);
   EXPECT_EQ(part[0], 7);
+}
+
+// Random writes over a small file, each handed the bytes as the file reads
+// them then: what is held is exactly the bytes that differ from the file's
+// own, with their last value.
+TEST(ChangedBytes, HoldsExactlyTheBytesThatDifferFromTheFile) {
+  std::mt19937 random(5);
+  std::vector<uint8_t> own(80);
+  for (uint8_t& b : own) b = static_cast<uint8_t>(random() % 3);
+  std::vector<uint8_t> now = own;  // the file as it reads with the changes
+  ChangedBytes changes;
+  for (int i = 0; i < 3000; ++i) {
+    const size_t at = random() % 70, n = 1 + random() % 10;
+    std::vector<uint8_t> data(n);
+    for (uint8_t& b : data) b = static_cast<uint8_t>(random() % 3);
+    const std::vector<uint8_t> standing(now.begin() + at, now.begin() + at + n);
+    changes.Write(static_cast<int64_t>(at), data.data(), standing.data(), n);
+    std::copy(data.begin(), data.end(), now.begin() + at);
+    std::vector<uint8_t> read = own;
+    changes.Apply(0, read.data(), read.size());
+    ASSERT_EQ(read, now) << "write " << i;
+    size_t differing = 0;
+    for (size_t k = 0; k < own.size(); ++k) differing += own[k] != now[k];
+    ASSERT_EQ(changes.size(), differing) << "write " << i;
+  }
 }
 
 }  // namespace
