@@ -130,6 +130,33 @@ TEST(OverlaySceneryOpener, MissingFileFailsAsAnOpen) {
   EXPECT_THROW(opener.Open("GONE.BGL"), PlatformError);
 }
 
+// A file whose size changes during a pass that wrote to it was written by
+// someone else: the pass ends as zonewipe's would. One that was only read
+// goes on.
+TEST(OverlaySceneryOpener, APassThatWroteFailsOnAFileThatChangedSize) {
+  ReadOnlyDisk disk;
+  disk.files["A.BGL"] = Scenery();
+  OverlaySceneryOpener opener(disk, "");
+  {
+    std::unique_ptr<SceneryFile> file = opener.Open("A.BGL");
+    uint8_t b = 0;
+    file->Read(0, &b, 1);
+    disk.files["A.BGL"] += "more";
+    EXPECT_NO_THROW(file->Flush());
+  }
+  opener.LetGo();
+  std::unique_ptr<SceneryFile> file = opener.Open("A.BGL");
+  const uint8_t zero = 0;
+  file->Write(10, &zero, 1);
+  disk.files["A.BGL"].pop_back();
+  try {
+    file->Flush();
+    ADD_FAILURE() << "the pass went on";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write A.BGL: changed size while being edited");
+  }
+}
+
 TEST(ChangedBytes, HoldsOnlyWhatDiffersFromTheFile) {
   const uint8_t base[6] = {1, 2, 3, 4, 5, 6};
   ChangedBytes changes;
