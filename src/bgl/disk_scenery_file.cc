@@ -182,7 +182,9 @@ class CachedSceneryFile final : public SceneryFile {
   }
 
   // A write to a file whose writes stay in memory: handed over at once, with
-  // the bytes it replaces as the windows (or a read) give them.
+  // the bytes it replaces as a window holds them. A record that straddles
+  // two windows has them read from the file again, which leaves the windows
+  // and the view as the walk has them.
   void WriteInMemory(int64_t offset, const uint8_t* data, size_t n) {
     if (offset < 0) throw PendingWrites::BeforeStart(path_, offset);
     const int64_t first = std::min(offset, length_);
@@ -190,14 +192,15 @@ class CachedSceneryFile final : public SceneryFile {
     if (first >= last) return;
     const size_t size = static_cast<size_t>(last - first);
     data += first - offset;
-    uint8_t small[256];
-    std::vector<uint8_t> large;
-    uint8_t* standing = small;
-    if (size > sizeof small) {
-      large.resize(size);
-      standing = large.data();
+    const uint8_t* standing = nullptr;
+    for (const Window& w : windows_)
+      if (first >= w.begin && last <= w.end) standing = w.data.get() + (first - w.begin);
+    std::vector<uint8_t> read;
+    if (!standing) {
+      read.resize(size);
+      file_.ReadAt(first, read.data(), size);
+      standing = read.data();
     }
-    Read(first, standing, size);
     inMemory_->WriteOver(first, data, standing, size);
     wroteInMemory_ = true;
     ShowInWindows(first, last, data);
