@@ -81,28 +81,55 @@ std::string ReadAll(SceneryOpener& opener, const std::string& name) {
   return bytes;
 }
 
+// Records of every kind round the zone's edge, some 400 KB of them, so that
+// many straddle the edges of the windows a file is read through.
+std::string LargeScenery() {
+  std::mt19937 random(11);
+  auto near = [&](double centre) {
+    return centre + std::uniform_real_distribution<double>(-0.5, 0.5)(random);
+  };
+  SceneryBuilder b;
+  for (int i = 0; i < 1500; ++i) {
+    const RawPosition at = PositionAt(near(47), near(8));
+    b.AddVor(at);
+    b.AddIls(at, PositionAt(near(47), near(8)));
+    b.AddNdb(at);
+    b.AddMarker(MarkerKind::kOuter, at);
+    b.AddCom(at, 12 + static_cast<int>(random() % 30));
+    b.AddObject(5, at, 16 + static_cast<int>(random() % 200));
+    const TexCellIndex cell = NearestTexCell(kBands, 1 + static_cast<int>(random() % 6),
+                                             near(47), near(8));
+    b.AddTexCell(1 + static_cast<int>(random() % 6), cell.row, cell.column);
+  }
+  const Bytes bytes = b.Build();
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(OverlaySceneryOpener, DryRunReadsBackTheRealRunAndWritesNothing) {
   const ZoneEntry zone = AllKindsAround47N8E();
-  MemoryDisk real;
-  real.files["scenery/A.BGL"] = Scenery();
-  DiskSceneryOpener realOpener(real, "scenery/");
-  const float realCount = EditAll(realOpener, "A.BGL", zone);
-  ASSERT_GT(realCount, 0);
+  for (const std::string& scenery : {Scenery(), LargeScenery()}) {
+    SCOPED_TRACE(scenery.size());
+    MemoryDisk real;
+    real.files["scenery/A.BGL"] = scenery;
+    DiskSceneryOpener realOpener(real, "scenery/");
+    const float realCount = EditAll(realOpener, "A.BGL", zone);
+    ASSERT_GT(realCount, 0);
 
-  ReadOnlyDisk disk;
-  disk.files["scenery/A.BGL"] = Scenery();
-  OverlaySceneryOpener opener(disk, "scenery/");
-  EXPECT_EQ(EditAll(opener, "A.BGL", zone), realCount);
-  EXPECT_EQ(disk.files["scenery/A.BGL"], Scenery());
-  EXPECT_EQ(ReadAll(opener, "A.BGL"), real.files["scenery/A.BGL"]);
+    ReadOnlyDisk disk;
+    disk.files["scenery/A.BGL"] = scenery;
+    OverlaySceneryOpener opener(disk, "scenery/");
+    EXPECT_EQ(EditAll(opener, "A.BGL", zone), realCount);
+    EXPECT_EQ(disk.files["scenery/A.BGL"], scenery);
+    EXPECT_EQ(ReadAll(opener, "A.BGL"), real.files["scenery/A.BGL"]);
 
-  // Only the bytes that differ are held.
-  size_t changed = 0;
-  const std::string before = Scenery();
-  for (size_t i = 0; i < before.size(); ++i) changed += before[i] != real.files["scenery/A.BGL"][i];
-  EXPECT_EQ(opener.HeldBytes(), changed);
-  ASSERT_NE(opener.Changes("scenery/A.BGL"), nullptr);
-  EXPECT_EQ(opener.Changes("scenery/A.BGL")->size(), changed);
+    // Only the bytes that differ are held.
+    size_t changed = 0;
+    for (size_t i = 0; i < scenery.size(); ++i)
+      changed += scenery[i] != real.files["scenery/A.BGL"][i];
+    EXPECT_EQ(opener.HeldBytes(), changed);
+    ASSERT_NE(opener.Changes("scenery/A.BGL"), nullptr);
+    EXPECT_EQ(opener.Changes("scenery/A.BGL")->size(), changed);
+  }
 }
 
 TEST(OverlaySceneryOpener, TwoNamesOfOneFileShareTheirChangesACopyDoesNot) {
