@@ -162,7 +162,7 @@ class CachedSceneryFile final : public SceneryFile {
               return w.data.get() + (from - w.begin);
           return nullptr;
         });
-    ShowInWindows(begin, end, data + (begin - offset));
+    if (begin < end) ShowInWindows(begin, end, data + (begin - offset));
   }
 
  private:

@@ -258,7 +258,8 @@ TEST(ZoneThresholdsTest, CircleLongitudeIntervalNeverLosesAnObject) {
 // 50N it is the circle's width in longitude, 2 x 25/60/cos 50 degrees, and
 // about 1 percent.
 TEST(ZoneThresholdsTest, CircleLongitudeIntervalIsTight) {
-  const ZoneThresholds t(Circle(50, 1, 25));
+  const ZoneEntry circle25 = Circle(50, 1, 25);  // the thresholds keep a reference to it
+  const ZoneThresholds t(circle25);
   const double width = LongitudeToDegrees(Clamp(t.lonHigh() - t.lonLow()));
   const double circle = 2 * 25.0 / 60 / std::cos(50 * 3.14159265358979 / 180);
   EXPECT_GT(width, circle);
@@ -321,7 +322,8 @@ TEST(ZoneThresholdsTest, MayContainOnlyRulesOutWhatIsOutside) {
   }
   EXPECT_GT(ruledOut, 50000);  // the bound does apply
   // Across the bench circle's latitude, most longitudes are ruled out.
-  const ZoneThresholds bench(Circle(50, 1, 25));
+  const ZoneEntry benchCircle = Circle(50, 1, 25);  // the thresholds keep a reference to it
+  const ZoneThresholds bench(benchCircle);
   int benchRuledOut = 0;
   for (int i = 0; i < 1000; ++i) benchRuledOut += !bench.MayContain(50.2, -10 + i * 0.02);
   EXPECT_GT(benchRuledOut, 900);
