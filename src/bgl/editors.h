@@ -1,8 +1,10 @@
 // The six section editors: each is its section's walk with the visitor that
-// disables and counts. Each opens the named scenery file anew, walks its
-// section, disables the objects inside the zone (position fields zeroed, or a
-// grid cell moved to the 180-degree column), adds 1 to fileDeletedCount for
-// each, and closes the file on every way out. None prints anything.
+// disables and counts. Each opens the named scenery file through the opener
+// (which may go on with the open file of the call before, on the same file),
+// walks its section, disables the objects inside the zone (position fields
+// zeroed, or a grid cell moved to the 180-degree column), adds 1 to
+// fileDeletedCount for each, and lets the file go on every way out, its
+// writes made. None prints anything.
 #ifndef ZONEWIPE_BGL_EDITORS_H_
 #define ZONEWIPE_BGL_EDITORS_H_
 
