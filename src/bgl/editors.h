@@ -3,8 +3,8 @@
 // (which may go on with the open file of the call before, on the same file),
 // walks its section, disables the objects inside the zone (position fields
 // zeroed, or a grid cell moved to the 180-degree column), adds 1 to
-// fileDeletedCount for each, and lets the file go on every way out, its
-// writes made. None prints anything.
+// fileDeletedCount for each, and lets the file go on every way out. None
+// prints anything.
 #ifndef ZONEWIPE_BGL_EDITORS_H_
 #define ZONEWIPE_BGL_EDITORS_H_
 
