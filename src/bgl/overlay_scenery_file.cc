@@ -81,21 +81,25 @@ class OverlayBinaryFile final : public MemoryWrittenFile {
 
   void WriteOver(int64_t offset, const uint8_t* data, const uint8_t* standing,
                  size_t n) override {
-    // Never past the end, as on the disk.
-    if (offset < 0 || offset >= length_) return;
-    n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
-    changes_.Write(offset, data, standing, n);
+    changes_.Write(offset, data, standing, Inside(offset, n));
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    if (offset < 0 || offset >= length_) return;
-    n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
+    n = Inside(offset, n);
+    if (n == 0) return;
     std::vector<uint8_t> standing(n);
     ReadAt(offset, standing.data(), n);
     changes_.Write(offset, data, standing.data(), n);
   }
 
  private:
+  // How many of the n bytes written at offset land: none before the start
+  // and none past the end, as on the disk.
+  size_t Inside(int64_t offset, size_t n) const {
+    if (offset < 0 || offset >= length_) return 0;
+    return static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
+  }
+
   std::unique_ptr<BinaryFile> base_;
   ChangedBytes& changes_;
   int64_t length_;
