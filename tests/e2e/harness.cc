@@ -45,14 +45,6 @@ std::string ShellQuote(std::string_view text) {
   return quoted + "'";
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Decodes the length of the UTF-8 character starting with `lead`.
 size_t Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -106,6 +98,14 @@ void ApplySgr(const std::vector<int>& params, Cell& pen) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 const char* ZonewipeBinary() {
   const char* other = std::getenv("ZW_E2E_ZONEWIPE");
