@@ -105,14 +105,8 @@ TEST(AcceptanceE2E, DemoRunScriptGivesAFreshCopyEveryTime) {
     const size_t trailer = r.out.find(trailer_lead, end + 1);
     ASSERT_NE(trailer, std::string::npos) << r.out;
     EXPECT_TRUE(MatchesGolden("demo.txt", r.out.substr(end + 1, trailer - end - 1)));
-    const auto ReadAll = [](const std::string& path) {
-      std::ifstream in(path, std::ios::binary);
-      std::ostringstream got;
-      got << in.rdbuf();
-      return got.str();
-    };
     for (const auto& [name, bytes] : e.after)
-      EXPECT_TRUE(SameBytes(ReadAll(folder + "/" + name), bytes)) << name;
+      EXPECT_TRUE(SameBytes(ReadWholeFile(folder + "/" + name).value_or(""), bytes)) << name;
 
     const std::vector<std::string> tail =
         SplitLines(r.out.substr(trailer + trailer_lead.size()));
@@ -122,7 +116,7 @@ TEST(AcceptanceE2E, DemoRunScriptGivesAFreshCopyEveryTime) {
     const std::string untouched = tail[0].substr(untouched_lead.size());
     EXPECT_EQ(DirName(untouched), scratch.Path("tmp"));
     for (const auto& [name, bytes] : e.before)
-      EXPECT_TRUE(SameBytes(ReadAll(untouched + "/" + name), bytes)) << name;
+      EXPECT_TRUE(SameBytes(ReadWholeFile(untouched + "/" + name).value_or(""), bytes)) << name;
     // Each printed command, pasted into a shell, compares the two copies of
     // one file: they differ, so cmp lists bytes and exits with status 1.
     size_t commands = 0;

@@ -34,6 +34,14 @@ int AnsiToPalette(int ansi) {
   return kMap[ansi & 7];
 }
 
+// `argv` as exec's null-ended array (pointing into the strings of `argv`).
+std::vector<char*> ExecArgs(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
 std::string ShellQuote(std::string_view text) {
   std::string quoted = "'";
   for (char c : text) {
@@ -43,14 +51,6 @@ std::string ShellQuote(std::string_view text) {
       quoted += c;
   }
   return quoted + "'";
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Decodes the length of the UTF-8 character starting with `lead`.
@@ -106,6 +106,14 @@ void ApplySgr(const std::vector<int>& params, Cell& pen) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 const char* ZonewipeBinary() {
   const char* other = std::getenv("ZW_E2E_ZONEWIPE");
@@ -185,9 +193,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   if (input && pipe(in_pipe) != 0) Fail("pipe");
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) Fail("pipe");
 
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ExecArgs(argv);
 
   const pid_t pid = fork();
   if (pid < 0) Fail("fork");
@@ -293,9 +299,7 @@ StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector
                                        const std::function<void(pid_t pid)>& while_stopped) {
   const std::string out_path = scratch.control_dir() + "/stopped.out";
   const std::string err_path = scratch.control_dir() + "/stopped.err";
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ExecArgs(argv);
   const pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {

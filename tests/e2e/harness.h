@@ -35,6 +35,9 @@ enum Palette {
 // A cell colour that was never set (the terminal's default).
 inline constexpr int kDefaultColor = -1;
 
+// The bytes of the file at `path`; nullopt when it cannot be opened.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
 // A 128-byte file of zeros: a valid scenery file with no sections.
 std::string EmptyBgl();
 

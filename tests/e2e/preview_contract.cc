@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -23,13 +22,6 @@ ProcessResult RunPreview(const std::vector<std::string>& args, const std::string
 }
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -105,7 +97,7 @@ FolderState SnapshotFolder(const std::string& dir) {
     const std::string path = e.path().string();
     if (stat(path.c_str(), &st) != 0) continue;
     state[fs::relative(e.path(), dir).string()] =
-        FileState{ReadBytes(path), int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+        FileState{ReadWholeFile(path).value_or(""), int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
   }
   return state;
 }
@@ -237,7 +229,7 @@ testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
     for (const FileRun& f : e.files)
       for (const ListedRecord& r : f.disabled) Disable(expected[inode(scenery + f.name)], r);
   for (const auto& [i, bytes] : expected) {
-    const std::string actual = ReadBytes(copy.Path(path_of[i]));
+    const std::string actual = ReadWholeFile(copy.Path(path_of[i])).value_or("");
     if (actual == bytes) continue;
     size_t at = 0;
     while (at < actual.size() && at < bytes.size() && actual[at] == bytes[at]) ++at;
@@ -254,7 +246,7 @@ testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
     return testing::AssertionFailure() << "the restore failed (" << restore.exit_code
                                        << "): " << restore.err << restore.out;
   for (const auto& [name, state] : before) {
-    if (ReadBytes(copy.Path(name)) != state.bytes)
+    if (ReadWholeFile(copy.Path(name)).value_or("") != state.bytes)
       return testing::AssertionFailure() << name << ": not restored to its bytes before the run\n"
                                          << restore.out;
   }

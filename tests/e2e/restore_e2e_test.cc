@@ -55,10 +55,8 @@ std::map<std::string, std::string> BglFiles(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".BGL") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[std::filesystem::relative(entry.path(), dir).string()] = bytes.str();
+    files[std::filesystem::relative(entry.path(), dir).string()] =
+        ReadWholeFile(entry.path().string()).value_or("");
   }
   return files;
 }

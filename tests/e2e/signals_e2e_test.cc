@@ -190,13 +190,18 @@ pid_t ProgramPid(const Scratch& scratch) {
   return static_cast<pid_t>(pid);
 }
 
-// Whether process `pid` is stopped (state T in /proc).
-bool IsStopped(pid_t pid) {
+// Process `pid`'s state letter in /proc (R, S, T, Z, ...): '\0' when the
+// process is gone, '?' when its stat line cannot be read.
+char ProcessState(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  if (!in) return '\0';
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
 }
+
+// Whether process `pid` is stopped (state T in /proc).
+bool IsStopped(pid_t pid) { return ProcessState(pid) == 'T'; }
 
 struct InterruptCase {
   int sig;
@@ -367,11 +372,8 @@ TEST(BackgroundJobE2E, UnderAutoConfirmRunsToItsEnd) {
 
 // Whether process `pid` has ended (gone, or a zombie not yet reaped).
 bool Ended(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  if (!in) return true;
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+  const char state = ProcessState(pid);
+  return state == '\0' || state == 'Z';
 }
 
 bool WaitUntilEnded(pid_t pid) {
