@@ -28,11 +28,7 @@ struct Patch {
   std::vector<uint8_t> bytes;
 };
 
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const std::string& glyph : ForeignGlyphs(text, IsValidUtf8(text))) shown += glyph;
-  return shown;
-}
+std::string Shown(std::string_view text) { return ForeignText(text, IsValidUtf8(text)); }
 
 std::string Plural(int64_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
