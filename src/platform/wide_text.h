@@ -13,6 +13,9 @@
 namespace zw {
 
 std::string WideToUtf8(std::u16string_view wide);
+// Appends the UTF-8 form of one code point; a surrogate gets its generalized
+// three-byte form.
+void AppendUtf8(std::string& out, char32_t cp);
 // A byte that starts no valid sequence becomes U+FFFD; program texts and
 // names that came from WideToUtf8 never hold one.
 std::u16string Utf8ToWide(std::string_view text);

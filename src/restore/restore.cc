@@ -28,11 +28,7 @@ struct Patch {
   std::vector<uint8_t> bytes;
 };
 
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const std::string& glyph : ForeignGlyphs(text, IsValidUtf8(text))) shown += glyph;
-  return shown;
-}
+std::string Shown(std::string_view text) { return ForeignText(text, IsValidUtf8(text)); }
 
 std::string Plural(int64_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -145,23 +141,24 @@ class Report {
 void RestoreOneFile(const JournalFile& entry, const std::vector<const JournalRecord*>& records,
                     Disk& disk, const RestoreOptions& options, Report& report, Tally& total) {
   const std::string name = Shown(entry.name) + ": ";
+  const int64_t count = static_cast<int64_t>(records.size());
+  // The file is not touched; its records count as left.
+  auto leave_alone = [&](const std::string& reason) {
+    report.Line(name + "left alone, " + Plural(count, "record") + " not restored: " + reason,
+                Report::kBad);
+    total.left += count;
+  };
   std::unique_ptr<BinaryFile> file;
   try {
     file = options.dryRun ? disk.OpenBinaryReadOnly(entry.name) : disk.OpenBinary(entry.name);
   } catch (const PlatformError& error) {
-    report.Line(name + "left alone, " + Plural(static_cast<int64_t>(records.size()), "record") +
-                    " not restored: " + Shown(error.what()),
-                Report::kBad);
-    total.left += static_cast<int64_t>(records.size());
+    leave_alone(Shown(error.what()));
     return;
   }
   const int64_t length = file->Length();
   if (length != entry.length) {
-    report.Line(name + "left alone, " + Plural(static_cast<int64_t>(records.size()), "record") +
-                    " not restored: its length is " + std::to_string(length) +
-                    " bytes, the journal's " + std::to_string(entry.length),
-                Report::kBad);
-    total.left += static_cast<int64_t>(records.size());
+    leave_alone("its length is " + std::to_string(length) + " bytes, the journal's " +
+                std::to_string(entry.length));
     return;
   }
   Tally tally;
