@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "platform/platform_error.h"
+#include "support/scratch_dir.h"
 
 namespace zw {
 namespace {
@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 // A scratch folder with paths into it.
 struct PosixDiskTest : ::testing::Test {
-  void SetUp() override {
-    char pattern[] = "/tmp/zonewipe-disk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -40,7 +34,8 @@ struct PosixDiskTest : ::testing::Test {
     return "";
   }
 
-  std::string dir;
+  ScratchDir scratch{"zonewipe-disk"};
+  const std::string dir = scratch.str();
   PosixDisk disk;
 };
 
