@@ -249,7 +249,12 @@ TEST_P(GeneratedSetsE2E, KeepTheContract) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, GeneratedSetsE2E, testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Shards, GeneratedSetsE2E, testing::Range(0, 8),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const int first = info.param * kSetsPerShard;
+                           return "Sets" + std::to_string(first) + "To" +
+                                  std::to_string(first + kSetsPerShard - 1);
+                         });
 
 // The GeoJSON tells the same story as the report: every disable of every
 // entry once in the objects' disabledBy, each entry's total in its zone; the
