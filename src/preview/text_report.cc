@@ -116,7 +116,7 @@ void TextReport::Met(const RecordMet& record) {
     console_.SetForeground(kLightRed);
     console_.Print("    disabled ");
     PrintObject(record);
-    console_.EndLine();
+    PrintPlace(record);
     return;
   }
   const std::optional<double> outside = nearRule_->Outside(record.latitude, record.longitude);
@@ -138,8 +138,16 @@ void TextReport::PrintObject(const RecordMet& record) {
   console_.Print(kind);
   ShowPosition(console_, static_cast<float>(record.latitude),
                static_cast<float>(record.longitude));
-  console_.Print(Decimal(record.latitude) + Decimal(record.longitude));
+}
+
+// The object's second line: its position in decimal degrees and its
+// record's offset, below its kind. With the first line, it fits into 80
+// columns.
+void TextReport::PrintPlace(const RecordMet& record) {
+  console_.EndLine();
+  console_.Print(std::string(13, ' ') + Decimal(record.latitude) + Decimal(record.longitude));
   console_.Print("  at offset " + std::to_string(record.offset));
+  console_.EndLine();
 }
 
 void TextReport::FileEnd(const std::string& name, float count) {
@@ -148,9 +156,9 @@ void TextReport::FileEnd(const std::string& name, float count) {
     console_.Print("    kept     ");
     PrintObject(k.record);
     char outside[48];
-    std::snprintf(outside, sizeof outside, "  %.2f nm outside", k.outside);
+    std::snprintf(outside, sizeof outside, " %.2f nm outside", k.outside);
     console_.Print(outside);
-    console_.EndLine();
+    PrintPlace(k.record);
   }
   nearMisses_ += static_cast<int64_t>(kept_.size());
   kept_.clear();

@@ -48,6 +48,7 @@ class TextReport : public RunObserver, public RecordObserver {
     double outside;
   };
   void PrintObject(const RecordMet& record);
+  void PrintPlace(const RecordMet& record);
   void PrintCount(float count);
 
   Console& console_;

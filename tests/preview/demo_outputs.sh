@@ -16,8 +16,10 @@ cp "$src/demo/ZURICH.ZNL" "$work/demo/"
 case $mode in
   geojson) exec "$@" validate "$work/demo.geojson" ;;
   page)
-    # A file's heading is its name alone on a line, two spaces in.
-    disabled=$(awk '/^  [^ ]+$/ { file = $1 } /^    disabled / { print file, $NF }' \
+    # A file's heading is its name alone on a line, two spaces in; a
+    # disabled record's offset ends the line after its kind.
+    disabled=$(awk '/^  [^ ]+$/ { file = $1 } pending { print file, $NF; pending = 0 }
+                    /^    disabled / { pending = 1 }' \
       "$work/report.txt" | sort -u | wc -l)
     [ "$disabled" -gt 0 ] || { echo "the report lists nothing as disabled" >&2; exit 1; }
     exec "$@" browse "$work/demo.html" "$disabled" ;;
