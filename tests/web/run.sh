@@ -1,11 +1,14 @@
 #!/bin/sh
 # The web checks: run.sh SOURCE_DIR BUILD_DIR CHECK ARGS...
 #   geojson FIXTURE MODEL     the fixture tool's GeoJSON through the validator
-#   page FIXTURE MODEL        the fixture tool's page in headless Chromium
+#   page FIXTURE MODEL        the fixture tool's page in headless Chromium,
+#                             its positions against the fixture's report
 #   responsive FIXTURE MODEL  a small and a 100,000-object page, timed against each other
 #   validate FILE             any GeoJSON file through the validator
-#   browse FILE DISABLED      any map page in Chromium, expecting DISABLED
-#                             distinct records drawn as disabled
+#   browse FILE DISABLED [REPORT]
+#                             any map page in Chromium, expecting DISABLED
+#                             distinct records drawn as disabled (and the
+#                             positions of REPORT, the page's text report)
 # Exits 77 (skipped) when node, npm or Chromium is missing.
 set -eu
 src=$1 bin=$2 check=$3
@@ -40,8 +43,9 @@ case $check in
     "$1" "$2" --objects 2000 --geojson "$work/out.geojson" >/dev/null
     node "$src/validate_geojson.mjs" "$work/out.geojson" ;;
   page)
-    count=$("$1" "$2" --html "$work/page.html")
-    node "$src/page_test.mjs" --chromium "$chromium" "$work/page.html" "$count" ;;
+    count=$("$1" "$2" --html "$work/page.html" --report "$work/report.txt")
+    node "$src/page_test.mjs" --chromium "$chromium" --report "$work/report.txt" \
+      "$work/page.html" "$count" ;;
   responsive)
     "$1" "$2" --objects 300 --html "$work/small.html" >/dev/null
     "$1" "$2" --objects 100000 --html "$work/large.html" >/dev/null
@@ -49,6 +53,6 @@ case $check in
   validate)
     node "$src/validate_geojson.mjs" "$1" ;;
   browse)
-    node "$src/page_test.mjs" --chromium "$chromium" "$1" "$2" ;;
+    node "$src/page_test.mjs" --chromium "$chromium" ${3:+--report "$3"} "$1" "$2" ;;
   *) echo "run.sh: unknown check $check" >&2; exit 2 ;;
 esac
