@@ -65,6 +65,26 @@ TEST(WindowsConsoleE2E, BannerAndWarningInTheirColours) {
   EXPECT_EQ(scratch.ReadFile("A.BGL"), EmptyBgl());
 }
 
+// A key typed before the program started (while wine brings up its
+// console) is type-ahead: thrown away, it answers neither the warning nor
+// the entry prompt after it.
+TEST(WindowsConsoleE2E, KeyTypedBeforeTheStartIsThrownAway) {
+  ZW_REQUIRE_TMUX();
+  Scratch scratch;
+  const std::string a = NdbBgl(2);
+  scratch.WriteFile("A.BGL", a);
+  scratch.WriteZoneList("AREA.ZNL", {"A N47 E008 10 NDB"});
+  TmuxSession tmux(scratch, {});
+  tmux.SendKeys({"c"});
+  ASSERT_TRUE(tmux.WaitForText(kStartPrompt)) << tmux.Capture(false, true);
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_FALSE(tmux.WaitForText(kEntryPrompt, 1, milliseconds(0))) << tmux.Capture(false, true);
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Program aborted...")) << tmux.Capture(false, true);
+  EXPECT_TRUE(EndedAndModeRestored(tmux, 0));
+  EXPECT_EQ(scratch.ReadFile("A.BGL"), a);
+}
+
 // c runs an entry, s skips one, Esc ends the run; only the first entry's
 // records are disabled. The summary's degree signs, a heading's letters
 // beyond ASCII and its control byte's code page 437 glyph come through the
