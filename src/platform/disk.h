@@ -114,6 +114,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string ToUpperAscii(std::string_view text);
 
+// A path as it is shown to the user: the program joins a path's parts with
+// "/", which Windows takes too, but Windows users write "\", and so it is
+// shown there. Elsewhere the path as it is.
+std::string ShownPath(std::string_view path);
+
 // The order of a directory search: by the names upper-cased, in byte order;
 // names that differ only in case by their own bytes.
 void SortByUpperCaseName(std::vector<std::string>& names);

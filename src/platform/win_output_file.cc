@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 
+#include "platform/disk.h"
 #include "platform/output_file.h"
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
@@ -47,7 +48,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   file_.open(Wide(temporary_).c_str(), std::ios::binary | std::ios::trunc);
   if (!file_) {
     DeleteFileW(Wide(temporary_).c_str());
-    throw PlatformError("cannot create " + path_);
+    throw PlatformError("cannot create " + ShownPath(path_));
   }
 }
 
@@ -66,7 +67,7 @@ void OutputFile::Commit() {
     return;
   }
   file_.close();
-  if (!file_) throw PlatformError("cannot write " + path_);
+  if (!file_) throw PlatformError("cannot write " + ShownPath(path_));
   // The bytes reach the disk before the name does, so a power cut after the
   // rename cannot leave a journal or report that is there but empty.
   HANDLE h = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

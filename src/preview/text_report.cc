@@ -7,6 +7,7 @@
 
 #include "driver/run_loop.h"
 #include "driver/show_position.h"
+#include "platform/disk.h"
 #include "preview/cell_index.h"
 #include "preview/near_miss.h"
 #include "zonelist/object_kinds.h"
@@ -34,7 +35,7 @@ void TextReport::Begin(const std::string& folder, const std::string& sceneryDir)
   console_.PrintLine(": nothing is written.");
   console_.SetForeground(kLightGrey);
   console_.Print("Scenery files from ");
-  const std::string& where = sceneryDir.empty() ? folder : sceneryDir;
+  const std::string where = ShownPath(sceneryDir.empty() ? folder : sceneryDir);
   console_.PrintForeign(where, IsValidUtf8(where));
   console_.EndLine();
 }

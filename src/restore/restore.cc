@@ -29,6 +29,8 @@ struct Patch {
 };
 
 std::string Shown(std::string_view text) { return ForeignText(text, IsValidUtf8(text)); }
+// A journal's file name, with this system's separator.
+std::string ShownName(std::string_view name) { return Shown(ShownPath(name)); }
 
 std::string Plural(int64_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -140,7 +142,7 @@ class Report {
 
 void RestoreOneFile(const JournalFile& entry, const std::vector<const JournalRecord*>& records,
                     Disk& disk, const RestoreOptions& options, Report& report, Tally& total) {
-  const std::string name = Shown(entry.name) + ": ";
+  const std::string name = ShownName(entry.name) + ": ";
   const int64_t count = static_cast<int64_t>(records.size());
   // The file is not touched; its records count as left.
   auto leave_alone = [&](const std::string& reason) {
@@ -205,7 +207,7 @@ int RunRestore(const Journal& journal, Disk& disk, const RestoreOptions& options
     try {
       RestoreOneFile(file, by_file[file.name], disk, options, report, total);
     } catch (const PlatformError& error) {
-      report.Line(Shown(file.name) + ": " + Shown(error.what()) +
+      report.Line(ShownName(file.name) + ": " + Shown(error.what()) +
                       "; the restore ends here (run it again to finish)",
                   Report::kBad);
       report.Flush();

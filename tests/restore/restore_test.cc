@@ -74,10 +74,11 @@ TEST(RestoreTest, PutsBackEveryDisabledRecordAndAgainFindsThemUntouched) {
   EXPECT_EQ(f.disk.files["A.BGL"], f.a_before);
   EXPECT_EQ(f.disk.files["scenery/B.BGL"], f.b_before);
   EXPECT_EQ(text,
-            "A.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before the run\n"
-            "scenery/B.BGL: 1 restored, 0 untouched, 0 changed; the file matches its hash from "
-            "before the run\n"
-            "Total: 4 restored, 0 untouched, 0 changed\n");
+            "A.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before the run\n" +
+                ShownPath("scenery/B.BGL") +
+                ": 1 restored, 0 untouched, 0 changed; the file matches its hash from "
+                "before the run\n"
+                "Total: 4 restored, 0 untouched, 0 changed\n");
   EXPECT_EQ(f.Run(false, &text), 0);
   EXPECT_NE(text.find("Total: 0 restored, 4 untouched, 0 changed\n"), std::string::npos) << text;
 }
@@ -125,7 +126,8 @@ TEST(RestoreTest, RecordsTheRunNeverChangedAreUntouched) {
   f.disk.files["scenery/B.BGL"] = f.b_before;
   std::string text;
   EXPECT_EQ(f.Run(false, &text), 0);
-  EXPECT_NE(text.find("scenery/B.BGL: 0 restored, 1 untouched, 0 changed; the file matches"),
+  EXPECT_NE(text.find(ShownPath("scenery/B.BGL") +
+                      ": 0 restored, 1 untouched, 0 changed; the file matches"),
             std::string::npos)
       << text;
 }
@@ -142,7 +144,7 @@ TEST(RestoreTest, MissingAndResizedFilesAreLeftAlone) {
                       "journal's 32"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("scenery/B.BGL: left alone, 1 record not restored: cannot open"),
+  EXPECT_NE(text.find(ShownPath("scenery/B.BGL") + ": left alone, 1 record not restored: cannot open"),
             std::string::npos);
   EXPECT_NE(text.find("Total: 0 restored, 0 untouched, 0 changed, 4 left in files not restored"),
             std::string::npos);

@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "acceptance_util.h"
@@ -193,6 +197,69 @@ TEST(WindowsPipeE2E, FailureEndsWithOneLineAndStatusOne) {
   int disabled = 0;
   EXPECT_TRUE(NdbRecordsWholeOrUntouched(scratch.ReadFile("A.BGL"), a, 2, &disabled));
   EXPECT_EQ(disabled, 2);
+}
+
+// A companion program of the Windows build (zonewipe-preview.exe beside
+// zonewipe.exe) under wine in `cwd`, its CR LF line ends made LF.
+ProcessResult RunCompanion(const std::string& name, const std::vector<std::string>& args,
+                           const std::string& cwd) {
+  const std::string exe =
+      std::filesystem::path(std::getenv("ZW_WINDOWS_EXE")).parent_path().string() + "/" + name + ".exe";
+  std::vector<std::string> argv = {std::getenv("ZW_WINE"), exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProcessResult r = RunProcess(argv, cwd, std::nullopt);
+  for (std::string* text : {&r.out, &r.err}) std::erase(*text, '\r');
+  return r;
+}
+
+// Every path a program shows has Windows' separator: a failure's file in
+// the scenery subfolder, the preview's scenery folder, the restore's files.
+TEST(WindowsPipeE2E, PathsAreShownWithBackslashes) {
+  {
+    Scratch scratch;
+    scratch.MakeDir("SCENERY");
+    scratch.WriteFile("SCENERY/A.BGL", NdbBgl(2));
+    ASSERT_EQ(mkfifo(scratch.Path("SCENERY/B.BGL").c_str(), 0644), 0);
+    scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
+    const ProcessResult r = RunZonewipe(scratch, {"/E"});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string tail = "\\SCENERY\\B.BGL for reading and writing: not a regular file\n";
+    EXPECT_EQ(r.err.rfind("zonewipe: cannot open Z:\\", 0), 0u) << r.err;
+    ASSERT_GE(r.err.size(), tail.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+    EXPECT_EQ(r.err.find('/'), std::string::npos) << r.err;
+  }
+  // The README's steps: a journal by the preview, the run, the restore.
+  Scratch scratch;
+  scratch.MakeDir("SCENERY");
+  const ProcessResult built = RunProcess(
+      {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.Path("SCENERY")}, scratch.dir(),
+      std::nullopt);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  scratch.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  const std::string lszh = scratch.ReadFile("SCENERY/LSZH.BGL");
+  const std::string swiss = scratch.ReadFile("SCENERY/SWISS.BGL");
+  const ProcessResult preview =
+      RunCompanion("zonewipe-preview", {"--journal", "undo.jsonl", "."}, scratch.dir());
+  ASSERT_EQ(preview.exit_code, 0) << preview.err;
+  const std::vector<std::string> lines = SplitLines(preview.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("Scenery files from Z:\\", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 9), "\\SCENERY\\") << lines[1];
+  EXPECT_EQ(lines[1].find('/'), std::string::npos) << lines[1];
+  const ProcessResult run = RunZonewipe(scratch, {"/E"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const ProcessResult restore = RunCompanion("zonewipe-restore", {"undo.jsonl"}, scratch.dir());
+  EXPECT_EQ(restore.exit_code, 0) << restore.err;
+  EXPECT_EQ(restore.out,
+            "SCENERY\\LSZH.BGL: 14 restored, 0 untouched, 0 changed; the file matches its hash "
+            "from before the run\n"
+            "SCENERY\\SWISS.BGL: 2 restored, 0 untouched, 0 changed; the file matches its hash "
+            "from before the run\n"
+            "Total: 16 restored, 0 untouched, 0 changed\n");
+  EXPECT_EQ(scratch.ReadFile("SCENERY/LSZH.BGL"), lszh);
+  EXPECT_EQ(scratch.ReadFile("SCENERY/SWISS.BGL"), swiss);
 }
 
 enum class Point { kStartPrompt, kEntryPrompt, kPause, kLongRun };
