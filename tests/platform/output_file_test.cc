@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "support/scratch_dir.h"
 
@@ -53,7 +54,7 @@ TEST_F(OutputFileTest, AFolderThatDoesNotExistIsNamed) {
     OutputFile file(path);
     FAIL() << "no failure";
   } catch (const PlatformError& e) {
-    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(ShownPath(path)), std::string::npos) << e.what();
   }
 }
 

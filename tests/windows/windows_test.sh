@@ -45,7 +45,7 @@ case $step in
     # Under a machine's full load wine now and then fails to start a test's
     # process at all (it ends at once, printing nothing). The tests that
     # failed run once more on their own: a real failure fails again.
-    ctest --test-dir "$win" -j4 --output-on-failure --timeout 120 && exit 0
+    ctest --test-dir "$win" -j"$(nproc)" --output-on-failure --timeout 120 && exit 0
     echo "Windows.UnitTests: running the failed tests once more, one at a time"
     ctest --test-dir "$win" --rerun-failed --output-on-failure --timeout 120
     ;;
