@@ -133,7 +133,9 @@ TEST(RestoreE2E, AfterAnInteractiveRunThatSkippedAnEntry) {
 }
 
 // A record changed after the run is refused and named; every other record
-// is restored; a dry run first says so and writes nothing.
+// is restored; the file then differs from its hash from before the run,
+// which ends the restore with exit status 3; a dry run first says so and
+// writes nothing.
 TEST(RestoreE2E, OnlyRecordsChangedSinceTheRunAreRefused) {
   Scratch scratch;
   BuildDemo(scratch, "demo");
@@ -147,10 +149,10 @@ TEST(RestoreE2E, OnlyRecordsChangedSinceTheRunAreRefused) {
   const auto edited = BglFiles(scratch.Path("demo"));
 
   const ProcessResult dry = Restore(scratch, {"--dry-run", "undo.jsonl"});
-  EXPECT_EQ(dry.exit_code, 1);
+  EXPECT_EQ(dry.exit_code, 3);
   EXPECT_EQ(BglFiles(scratch.Path("demo")), edited);
   const ProcessResult r = Restore(scratch, {"undo.jsonl"});
-  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
   EXPECT_EQ(SplitLines(dry.out).size(), SplitLines(r.out).size());
   EXPECT_NE(r.out.find("LSZH.BGL: COM record at offset 372 (journal line 2) holds neither its "
                        "original nor its disabled bytes"),

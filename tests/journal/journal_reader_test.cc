@@ -6,7 +6,6 @@
 #include <string>
 
 #include "journal/journal_lines.h"
-#include "journal/string_lines.h"
 
 namespace zw {
 namespace {
@@ -26,10 +25,7 @@ Journal Sample() {
   return j;
 }
 
-Journal Read(const std::string& text) {
-  StringLines lines(text);
-  return ReadJournal(lines);
-}
+Journal Read(const std::string& text) { return ReadJournal(text); }
 
 TEST(JournalReaderTest, ReadsBackWhatWasWritten) {
   const Journal j = Sample();
