@@ -12,8 +12,10 @@ void JsonReader::StartLine(int64_t limit) {
   lineLimit_ = limit;
 }
 
-void JsonReader::Fail(const std::string& what) const {
-  throw JsonError(what + " at column " + std::to_string(in_.Taken() - lineStart_ + 1));
+void JsonReader::Fail(const std::string& what) const { FailAt(what, in_.Taken()); }
+
+void JsonReader::FailAt(const std::string& what, int64_t at) const {
+  throw JsonError(what + " at column " + std::to_string(at - lineStart_ + 1));
 }
 
 int JsonReader::Next() {
@@ -133,6 +135,7 @@ void JsonReader::StringInto(std::string* out) {
       append(std::string_view(bytes, n));
       continue;
     }
+    const int64_t escape_at = in_.Taken();
     in_.Take();
     const int e = Peek();
     if (e < 0) Fail("a string without its closing quote");
@@ -179,9 +182,10 @@ void JsonReader::StringInto(std::string* out) {
     // that stand for a byte.
     char escape[8];
     std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
-    Fail(std::string("a lone surrogate ") + escape +
-         " in a string (alone, only \\udc80 to \\udcff are allowed: the bytes 0x80 to 0xFF "
-         "of a name that is not UTF-8)");
+    FailAt(std::string("a lone surrogate ") + escape +
+               " in a string (alone, only \\udc80 to \\udcff are allowed: the bytes 0x80 to "
+               "0xFF of a name that is not UTF-8)",
+           escape_at);
   }
 }
 

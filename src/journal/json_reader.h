@@ -68,8 +68,10 @@ class JsonReader {
     Expect(']');
   }
 
-  // Throws JsonError: `what` at the column of the next byte.
+  // Throws JsonError: `what` at the column of the next byte (or of the
+  // byte `at` bytes into the input).
   [[noreturn]] void Fail(const std::string& what) const;
+  [[noreturn]] void FailAt(const std::string& what, int64_t at) const;
 
  private:
   int Peek() {
