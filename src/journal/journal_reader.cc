@@ -95,7 +95,7 @@ class LineReader {
 // Members it does not know are checked as JSON and passed over.
 class HeaderReader {
  public:
-  HeaderReader(JsonReader& json, Journal& journal) : json_(json), journal_(journal) {}
+  HeaderReader(JsonReader& json, JournalHeader& header) : json_(json), header_(header) {}
 
   void Read() {
     if (json_.Next() != '{') NotAJournal();
@@ -153,11 +153,11 @@ class HeaderReader {
                    std::to_string(kJournalVersion));
     } else if (key == "folder") {
       Once(folderSeen_, key);
-      journal_.folder = StringMember("folder");
-      if (journal_.folder.find('\0') != std::string::npos) line_.Fail("a folder with a NUL byte");
+      header_.folder = StringMember("folder");
+      if (header_.folder.find('\0') != std::string::npos) line_.Fail("a folder with a NUL byte");
     } else if (key == "time") {
       Once(timeSeen_, key);
-      journal_.time = StringMember("time");
+      header_.time = StringMember("time");
     } else if (key == "files") {
       Once(filesSeen_, key);
       if (json_.Next() != '[') line_.Fail("\"files\" is not a list");
@@ -200,27 +200,28 @@ class HeaderReader {
     if (file.sha256.size() != 64 ||
         file.sha256.find_first_not_of("0123456789abcdef") != std::string::npos)
       line_.Fail("\"sha256\" of " + file.name + " is not 64 lower-case hex digits");
-    journal_.files.push_back(std::move(file));
+    header_.files.Add(file);
   }
 
   // Every name, first or further, is given once: the first name given again
   // is named.
   void CheckNamesOnce() const {
-    std::vector<std::pair<std::string_view, size_t>> names;  // name, place
-    for (const JournalFile& file : journal_.files) {
-      names.emplace_back(file.name, names.size());
-      for (const std::string& other : file.alsoNamed) names.emplace_back(other, names.size());
-    }
-    std::sort(names.begin(), names.end());
-    const std::pair<std::string_view, size_t>* again = nullptr;
+    const JournalFiles& files = header_.files;
+    std::vector<uint32_t> names(files.AllNames());  // by number, then by name
+    for (size_t i = 0; i < names.size(); ++i) names[i] = static_cast<uint32_t>(i);
+    std::sort(names.begin(), names.end(), [&](uint32_t a, uint32_t b) {
+      return std::pair(files.NameNumber(a), a) < std::pair(files.NameNumber(b), b);
+    });
+    std::optional<uint32_t> again;
     for (size_t i = 1; i < names.size(); ++i)
-      if (names[i].first == names[i - 1].first && (!again || names[i].second < again->second))
-        again = &names[i];
-    if (again) line_.Fail("the file name " + std::string(again->first) + " twice");
+      if (files.NameNumber(names[i]) == files.NameNumber(names[i - 1]) &&
+          (!again || names[i] < *again))
+        again = names[i];
+    if (again) line_.Fail("the file name " + std::string(files.NameNumber(*again)) + " twice");
   }
 
   JsonReader& json_;
-  Journal& journal_;
+  JournalHeader& header_;
   const LineReader line_{1};
   bool formatMember_ = false, formatSeen_ = false, versionSeen_ = false, folderSeen_ = false,
        timeSeen_ = false, filesSeen_ = false;
@@ -229,22 +230,22 @@ class HeaderReader {
 // The header's files by their first names, for the records to name.
 class FileIndex {
  public:
-  explicit FileIndex(const std::vector<JournalFile>& files) : files_(files) {
+  explicit FileIndex(const JournalFiles& files) : files_(files) {
     order_.resize(files.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
     std::sort(order_.begin(), order_.end(),
-              [&](uint32_t a, uint32_t b) { return files_[a].name < files_[b].name; });
+              [&](uint32_t a, uint32_t b) { return files_.Name(a) < files_.Name(b); });
   }
 
-  std::optional<size_t> Find(const std::string& name) const {
+  std::optional<size_t> Find(std::string_view name) const {
     const auto it = std::lower_bound(order_.begin(), order_.end(), name,
-                                     [&](uint32_t i, const std::string& n) { return files_[i].name < n; });
-    if (it == order_.end() || files_[*it].name != name) return std::nullopt;
+                                     [&](uint32_t i, std::string_view n) { return files_.Name(i) < n; });
+    if (it == order_.end() || files_.Name(*it) != name) return std::nullopt;
     return *it;
   }
 
  private:
-  const std::vector<JournalFile>& files_;
+  const JournalFiles& files_;
   std::vector<uint32_t> order_;
 };
 
@@ -268,7 +269,7 @@ int FirstRepeat(std::vector<RecordKey>& keys) {
   return first;
 }
 
-JournalRecord ReadRecord(int line, const JsonValue& value, const Journal& journal,
+JournalRecord ReadRecord(int line, const JsonValue& value, const JournalHeader& header,
                          const FileIndex& index, size_t& file, ObjectKind& kind) {
   const LineReader reader(line);
   if (value.type != JsonValue::Type::kObject) reader.Fail("not a JSON object");
@@ -278,7 +279,7 @@ JournalRecord ReadRecord(int line, const JsonValue& value, const Journal& journa
   const std::optional<size_t> found = index.Find(record.file);
   if (!found) reader.Fail("a record of a file the header does not list");
   file = *found;
-  const int64_t length = journal.files[file].length;
+  const int64_t length = header.files.Length(file);
   record.kind = reader.String(value, "kind");
   const auto words = KindWords();
   const auto word = std::find_if(words.begin(), words.end(), [&](const KindWord& row) {
@@ -336,8 +337,10 @@ class WholeJournal : public JournalReceiver {
   void Record(JournalRecord&& record, size_t, ObjectKind) override {
     records.push_back(std::move(record));
   }
-  void Header(Journal&& header) override {
-    journal = std::move(header);
+  void Header(JournalHeader&& header) override {
+    journal.folder = std::move(header.folder);
+    journal.time = std::move(header.time);
+    for (size_t f = 0; f < header.files.size(); ++f) journal.files.push_back(header.files.Get(f));
     journal.records = std::move(records);
   }
   std::vector<JournalRecord> records;
@@ -353,7 +356,7 @@ void ReadJournal(ByteReader& in, JournalReceiver& receiver) {
     JsonReader json(in, true);
     json.StartLine();
     if (in.Peek() == -1) throw JournalError(1, "not an undo journal (the file is empty)");
-    Journal header;
+    JournalHeader header;
     HeaderReader(json, header).Read();
     const FileIndex index(header.files);
     for (line = 2; in.Peek() != -1; ++line) {

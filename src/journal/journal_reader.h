@@ -12,6 +12,7 @@
 
 #include "journal/byte_reader.h"
 #include "journal/journal.h"
+#include "journal/journal_files.h"
 #include "zonelist/object_kinds.h"
 
 namespace zw {
@@ -41,9 +42,8 @@ class JournalReceiver {
   // A record, in the journal's order: of the header's file `file` (its
   // index in the header's files), of kind `kind`.
   virtual void Record(JournalRecord&& record, size_t file, ObjectKind kind) = 0;
-  // The header (folder, time and files; no records), last, once every line
-  // is checked.
-  virtual void Header(Journal&& header) = 0;
+  // The header, last, once every line is checked.
+  virtual void Header(JournalHeader&& header) = 0;
 };
 
 // Reads the journal in `in`, every line checked: the header names the

@@ -28,9 +28,8 @@ void HeldJournal::Record(JournalRecord&& record, size_t file, ObjectKind kind) {
   }
 }
 
-void HeldJournal::Header(Journal&& header) {
+void HeldJournal::Header(JournalHeader&& header) {
   header_ = std::move(header);
-  header_.records.clear();
   // The record numbers file by file, each file's in the journal's order.
   fileStart_.assign(header_.files.size() + 1, 0);
   for (const PackedRecord& record : records_) ++fileStart_[record.file + 1];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "journal/journal.h"
+#include "journal/journal_files.h"
 #include "journal/journal_reader.h"
 #include "zonelist/object_kinds.h"
 
@@ -47,10 +48,10 @@ class HeldJournal : public JournalReceiver {
   explicit HeldJournal(const Journal& journal);
 
   void Record(JournalRecord&& record, size_t file, ObjectKind kind) override;
-  void Header(Journal&& header) override;
+  void Header(JournalHeader&& header) override;
 
-  // The header's files, folder and time.
-  const Journal& header() const { return header_; }
+  // The header's folder, time and files.
+  const JournalHeader& header() const { return header_; }
 
   // The records of the header's file `file`, by number, in the journal's
   // order.
@@ -77,7 +78,7 @@ class HeldJournal : public JournalReceiver {
     uint8_t disabled[4];
   };
 
-  Journal header_;
+  JournalHeader header_;
   // Deques: a journal of millions of records grows them without the
   // doubling copies of a vector.
   std::deque<PackedRecord> records_;

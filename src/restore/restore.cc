@@ -172,39 +172,38 @@ class Restorer {
   // Every name of the header's file `f`, first or further. False when a
   // read or write failed: the restore ends there.
   bool Entry(size_t f) {
-    const JournalFile& entry = journal_.header().files[f];
-    std::vector<const std::string*> names{&entry.name};
-    for (const std::string& other : entry.alsoNamed) names.push_back(&other);
+    const JournalFiles& files = journal_.header().files;
     // The names opened so far, each with its file and how that ended.
     struct Met {
-      const std::string* name;
+      std::string_view name;
       FileIdentity identity;
       Outcome outcome;
     };
     std::vector<Met> met;
-    for (const std::string* name : names) {
-      const std::string shown = Shown(*name) + ": ";
+    for (size_t k = 0; k < files.NameCount(f); ++k) {
+      const std::string name(files.Name(f, k));
+      const std::string shown = Shown(name) + ": ";
       std::unique_ptr<BinaryFile> file;
       FileIdentity identity;
       try {
-        file = disk_.OpenBinary(*name);
-        identity = disk_.Identity(*name);
+        file = disk_.OpenBinary(name);
+        identity = disk_.Identity(name);
       } catch (const PlatformError& error) {
         LeaveAlone(shown, f, Shown(error.what()));
         continue;
       }
-      if (name != names.front()) {
+      if (k > 0) {
         const auto same = std::find_if(met.begin(), met.end(),
                                        [&](const Met& m) { return m.identity == identity; });
         if (same != met.end()) {
-          report_.Line(shown + "another name of " + Shown(*same->name) +
+          report_.Line(shown + "another name of " + Shown(same->name) +
                            " (the same file, which holds its records); " +
                            OutcomeText(same->outcome),
                        same->outcome == Outcome::kMatches ? Report::kGood : Report::kWarn);
           continue;
         }
         if (!met.empty())
-          report_.Line(shown + "no longer the same file as " + Shown(*met.front().name) +
+          report_.Line(shown + "no longer the same file as " + Shown(met.front().name) +
                            " (the link between them was broken since the preview, by a copy or "
                            "a rename, say): its records are taken up in it on their own",
                        Report::kWarn);
@@ -213,7 +212,7 @@ class Restorer {
       // of it.
       if (options_.dryRun) file = OverlayFile(std::move(file), overlays_[identity]);
       try {
-        met.push_back(Met{name, identity, RestoreFile(*file, shown, f)});
+        met.push_back(Met{files.Name(f, k), identity, RestoreFile(*file, shown, f)});
       } catch (const PlatformError& error) {
         report_.Line(shown + Shown(error.what()) + "; the restore ends here (run it again to finish)",
                      Report::kBad);
@@ -249,13 +248,13 @@ class Restorer {
   }
 
   Outcome RestoreFile(BinaryFile& file, const std::string& shown, size_t f) {
-    const JournalFile& entry = journal_.header().files[f];
+    const JournalFiles& files = journal_.header().files;
     const std::span<const uint32_t> numbers = journal_.RecordsOf(f);
     const int64_t length = file.Length();
-    if (length != entry.length) {
+    if (length != files.Length(f)) {
       LeaveAlone(shown, f,
                  "its length is " + std::to_string(length) + " bytes, the journal's " +
-                     std::to_string(entry.length));
+                     std::to_string(files.Length(f)));
       report_.Line(shown + "most likely the file was replaced or edited since the preview; " +
                        kWhatToDo,
                    Report::kWarn);
@@ -282,7 +281,7 @@ class Restorer {
       }
     }
     const Outcome outcome =
-        FileSha256(file, length) == entry.sha256 ? Outcome::kMatches : Outcome::kDiffers;
+        FileSha256(file, length) == files.Sha256(f) ? Outcome::kMatches : Outcome::kDiffers;
     report_.Line(shown + std::to_string(tally.restored) +
                      (options_.dryRun ? " to restore, " : " restored, ") +
                      std::to_string(tally.untouched) + " untouched, " +

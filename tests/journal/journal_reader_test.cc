@@ -191,9 +191,10 @@ class Collect : public JournalReceiver {
     files.push_back(file);
     kinds.push_back(kind);
   }
-  void Header(Journal&& header) override {
-    header.records = std::move(journal.records);
-    journal = std::move(header);
+  void Header(JournalHeader&& header) override {
+    journal.folder = header.folder;
+    journal.time = header.time;
+    for (size_t f = 0; f < header.files.size(); ++f) journal.files.push_back(header.files.Get(f));
   }
   Journal journal;
   std::vector<size_t> files;
