@@ -450,8 +450,8 @@ TEST(RestoreE2E, DryRunSaysWhatTheRestoreDoesOnFilesWithSectionsOverOthers) {
     scratch.WriteZoneList("CRAFT.ZNL", c.zones);
     EXPECT_TRUE(PreviewKeepsItsContract(scratch));
     std::string kinds;
-    for (const std::string& line : SplitLines(scratch.ReadFile("../" + std::string(
-             std::filesystem::path(scratch.control_dir()).filename()) + "/undo.jsonl"))) {
+    const std::string journal = ReadWholeFile(scratch.control_dir() + "/undo.jsonl").value_or("");
+    for (const std::string& line : SplitLines(journal)) {
       const size_t kind = line.find("\"kind\":\"");
       if (kind == std::string::npos) continue;
       if (!kinds.empty()) kinds += ' ';
