@@ -13,7 +13,8 @@
 //     (up to 4 KiB, under every name) filled with a pattern: no file changes
 //     its length, a dry run changes no byte and reports and ends as the
 //     real run then does, and a real run changes only bytes inside the
-//     fields of records, to their original bytes.
+//     fields of records (under any name of their file), to their original
+//     bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,16 @@ void CheckRestore(const Journal& journal) {
   Check(restore::RunRestore(journal, disk, {false, false}, out) == dry,
         "a dry run that ends otherwise than the restore");
   Check(DryRunWording(out.text) == dry_out.text, "a dry run that reports otherwise than the restore");
+  // A record of a file goes to each of its names (here separate files, as
+  // when the links between them were broken since the preview).
+  auto named = [&](const std::string& record_file, const std::string& name) {
+    if (record_file == name) return true;
+    for (const JournalFile& file : journal.files)
+      if (file.name == record_file)
+        for (const std::string& other : file.alsoNamed)
+          if (other == name) return true;
+    return false;
+  };
   for (const auto& [name, bytes] : disk.files) {
     const std::string& old = before.at(name);
     Check(bytes.size() == old.size(), "a file changed its length");
@@ -92,7 +103,7 @@ void CheckRestore(const Journal& journal) {
       bool allowed = false;
       for (const JournalRecord& record : journal.records)
         for (const JournalField& field : record.fields)
-          if (record.file == name && static_cast<int64_t>(i) >= field.offset &&
+          if (named(record.file, name) && static_cast<int64_t>(i) >= field.offset &&
               static_cast<int64_t>(i) < field.offset + static_cast<int64_t>(field.original.size()) &&
               static_cast<uint8_t>(bytes[i]) == field.original[i - static_cast<size_t>(field.offset)])
             allowed = true;
