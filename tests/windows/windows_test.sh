@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build, made and tested from the Linux build's test run:
-#   windows_test.sh STEP SOURCE_DIR LINUX_BUILD_DIR [TEST_BINARY]
+#   windows_test.sh STEP SOURCE_DIR LINUX_BUILD_DIR [TEST_BINARY [FILTER]]
 # STEP is one of
 #   build       configure (once) and build LINUX_BUILD_DIR/windows
 #   unit        its unit tests under wine (its own ctest)
@@ -8,11 +8,12 @@
 #               demo (which runs); no DLL beyond Windows' own
 #   acceptance  the acceptance suite's /E runs (TEST_BINARY: e2e_tests)
 #               with zonewipe.exe in place of zonewipe
-#   console     the console tests in tmux (TEST_BINARY: windows_e2e_tests)
+#   console     the console tests in tmux and the runs in a pipe (TEST_BINARY:
+#               windows_e2e_tests; FILTER, a GoogleTest filter, picks some)
 # Prints SKIPPED and the reason, and exits 77, where mingw-w64, wine or the
 # GoogleTest sources are missing.
 set -u
-step=$1 src=$2 linux_build=$3 test_binary=${4:-}
+step=$1 src=$2 linux_build=$3 test_binary=${4:-} filter=${5:-*}
 win=$linux_build/windows
 
 skip() {
@@ -108,7 +109,6 @@ case $step in
     [ -f "$win/zonewipe.exe" ] || { echo "no $win/zonewipe.exe (Windows.Build failed?)"; exit 1; }
     export ZW_WINE=$wine ZW_WINDOWS_EXE=$win/zonewipe.exe
     export ZW_E2E_ZONEWIPE=$src/tests/windows/wine_zonewipe.sh
-    filter='*'
     [ "$step" = acceptance ] &&
       filter='AcceptanceE2E.DemoAreaGoldenRunInAPipe:Kinds/EditorAcceptanceE2E.*'
     "$test_binary" --gtest_filter="$filter"
