@@ -106,6 +106,7 @@ TEST_F(TextReportTest, CountsAndSummary) {
                                  "Summary: 3 zone list(s), 4 entries (3 run, 1 rejected).",
                                  "zonewipe /E would disable 13 objects in 1 file(s) and keep 0 "
                                  "near misses.",
+                                 "No notes.",
                              }));
 }
 
