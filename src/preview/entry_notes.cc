@@ -134,9 +134,11 @@ std::string DecimalHint(const EntryWord& word, std::string_view digits) {
 // The kind words that a file word was probably meant to be, joined by a
 // space; empty when it looks like none. A kind word wrapped in or joined by
 // other characters ("VOR," "VOR,NDB"), its letters in another order ("NBD"),
-// with one letter more ("VORS"), or spelled out ("TEXTURE", "MARKER").
+// with one letter more ("VORS"), or spelled out ("TEXTURE", "MARKER"). A
+// word with a wildcard is a pattern, meant as one.
 std::string MeantKinds(std::string_view word) {
   const auto isKind = [](std::string_view w) { return FindKindWord(w) != nullptr; };
+  if (word.find_first_of("*?") != std::string_view::npos) return "";
   if (!std::all_of(word.begin(), word.end(), IsLetterOrDigit)) {
     std::vector<std::string_view> pieces;
     for (size_t i = 0; i < word.size();) {
@@ -201,25 +203,25 @@ bool ReachesMovedCells(const ZoneEntry& zone) {
     for (int row = -last; row <= last; ++row) {
       const std::optional<TexCellPosition> centre =
           TexCellCentre(bands, column, static_cast<int16_t>(row), s);
-      if (centre && ZoneContains(zone, centre->latitude, centre->longitude)) return true;
+      if (!centre) continue;
+      // A circle's distance is never less than the difference of latitude
+      // (with a margin for the singles it is computed in).
+      if (!zone.isRectangle &&
+          !(60 * std::fabs(centre->latitude - zone.lat1) <= zone.range * 1.001 + 0.01))
+        continue;
+      if (ZoneContains(zone, centre->latitude, centre->longitude)) return true;
     }
   }
   return false;
 }
 
-// Whether a circle holds a place on the 180-degree meridian on its side:
-// distances are not measured across it.
+// Whether a circle that stays clear of the poles reaches the 180-degree
+// meridian on its side, along its centre's parallel: distances are not
+// measured across that meridian.
 bool ReachesTheAntimeridian(const ZoneEntry& zone) {
+  if (!(std::fabs(zone.lat1) + zone.range / 60.0 < 90) || !(std::fabs(zone.lon1) <= 180)) return false;
   const float meridian = zone.lon1 > 0 ? 180.0f : -180.0f;
-  const double reach = zone.range / 60.0;
-  const double south = std::max(-90.0, zone.lat1 - reach), north = std::min(90.0, zone.lat1 + reach);
-  constexpr int kSteps = 720;
-  for (int i = 0; i <= kSteps; ++i) {
-    const double lat = south + (north - south) * i / kSteps;
-    if (ZoneDistance(static_cast<float>(lat), meridian, zone.lat1, zone.lon1) < zone.range)
-      return true;
-  }
-  return false;
+  return ZoneDistance(zone.lat1, meridian, zone.lat1, zone.lon1) < zone.range;
 }
 
 class Notes {
@@ -387,8 +389,7 @@ void NoteZone(Notes& notes, const ZoneEntry& zone) {
     if (!measurable) {
       notes.Add("centre-at-pole", "The circle's centre lies at or beyond a pole, where no distance to"
                                   " another latitude can be measured: the circle holds nothing.");
-    } else if (zone.range > 0 && zone.range < kHugeRange && std::fabs(zone.lon1) <= 180 &&
-               ReachesTheAntimeridian(zone)) {
+    } else if (zone.range > 0 && zone.range < kHugeRange && ReachesTheAntimeridian(zone)) {
       notes.Add("circle-crosses-180", "The circle reaches the 180\u00B0 meridian, but distances are not"
                                       " measured across it: objects on its other side stay, however"
                                       " near.");

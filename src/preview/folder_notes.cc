@@ -16,12 +16,16 @@ constexpr std::array<std::string_view, 3> kCodes = {
 constexpr std::string_view kZoneLists = "*.znl";
 
 // A name that the search passes over but that was probably meant for a
-// zone list: one that holds ".ZNL" not at its end (ZURICH.ZNL.txt,
-// ZURICH.ZNL~, a name with trailing spaces), or whose extension is ZN or
-// the letters of ZNL in another order.
+// zone list: one that holds ".ZNL" followed by something other than a
+// letter or digit (ZURICH.ZNL.txt, ZURICH.ZNL~, a name with trailing
+// spaces), or whose extension is ZN or the letters of ZNL in another order.
 bool LooksLikeZoneList(std::string_view name) {
   const std::string upper = ToUpperAscii(name);
-  if (upper.find(".ZNL") != std::string::npos) return true;
+  for (size_t at = upper.find(".ZNL"); at != std::string::npos; at = upper.find(".ZNL", at + 1)) {
+    const size_t after = at + 4;
+    const char c = after < upper.size() ? upper[after] : '.';
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return true;
+  }
   const size_t dot = upper.rfind('.');
   if (dot == std::string::npos) return false;
   std::string extension = upper.substr(dot + 1);
