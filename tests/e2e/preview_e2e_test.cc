@@ -40,12 +40,18 @@ void WriteScenery(const Scratch& scratch, const std::string& description,
   }
 }
 
-TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
-  Scratch scratch;
+// The demo's scenery and zone list in the scratch folder.
+testing::AssertionResult BuildDemo(const Scratch& scratch) {
   const ProcessResult built = RunProcess(
       {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.dir()}, scratch.dir(), std::nullopt);
-  ASSERT_EQ(built.exit_code, 0) << built.err;
+  if (built.exit_code != 0) return testing::AssertionFailure() << built.err;
   scratch.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  return testing::AssertionSuccess();
+}
+
+TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
+  Scratch scratch;
+  ASSERT_TRUE(BuildDemo(scratch));
   std::vector<EntryRun> entries;
   ASSERT_TRUE(PreviewKeepsItsContract(scratch, &entries));
   ASSERT_EQ(entries.size(), 3u);
@@ -478,10 +484,7 @@ TEST(PreviewE2E, CommandLine) {
 // written, and gives way to a usage error and to a read failure.
 TEST(PreviewE2E, NotesAndStrict) {
   Scratch demo;
-  const ProcessResult built = RunProcess(
-      {BglbuildBinary(), SourcePath("demo/zurich.txt"), demo.dir()}, demo.dir(), std::nullopt);
-  ASSERT_EQ(built.exit_code, 0) << built.err;
-  demo.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  ASSERT_TRUE(BuildDemo(demo));
   const ProcessResult plain = RunPreview({"--strict", demo.dir()});
   EXPECT_EQ(plain.exit_code, 0) << plain.out;
   EXPECT_TRUE(Contains(plain.out, "\nNo notes.\n")) << plain.out;
