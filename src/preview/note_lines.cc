@@ -14,6 +14,8 @@ std::vector<std::string> NoteLines(const Note& note, int indent, int width) {
     size_t end = text.find(' ', i);
     if (end == std::string::npos) end = text.size();
     const std::string word = text.substr(i, end - i);
+    i = end + 1;
+    if (word.empty()) continue;  // a run of spaces breaks like one
     const int wide = static_cast<int>(TrustedGlyphs(word).size());
     if (!empty && columns + 1 + wide > width) {
       lines.push_back(line);
@@ -28,7 +30,6 @@ std::vector<std::string> NoteLines(const Note& note, int indent, int width) {
     line += word;
     columns += wide;
     empty = false;
-    i = end + 1;
   }
   lines.push_back(line);
   return lines;
