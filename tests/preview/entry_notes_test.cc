@@ -107,7 +107,7 @@ TEST(EntryNotesTest, EachNoteFromItsLine) {
       // ...but not a pattern meant as one, nor one that names a file.
       {"VORTEX* N4727 E00833 8 VOR", {}, {}},
       {"COMO N4727 E00833 8 VOR", {}, {}},
-      // The line: every comma glued to its word.
+      // A line with every comma glued to its word.
       {"N4727, E00833, 20, VOR, NDB, LSZH",
        {"coordinate-not-digits", "coordinate-not-digits", "range-with-text",
         "kind-like-file-word", "kind-like-file-word", "file-word-replaced", "file-word-replaced",
