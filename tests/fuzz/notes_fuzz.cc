@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ShowText show = [&](std::string_view w) { return zw::ForeignText(w, utf8); };
     zw::ZoneEntry zone;
     const bool rejected = !zw::ReadZoneEntry(line, zone).empty();
-    for (const std::vector<std::string>* names : {&kScenery, static_cast<decltype(&kScenery)>(nullptr)}) {
+    const std::vector<std::string>* const sceneries[] = {&kScenery, nullptr};
+    for (const std::vector<std::string>* names : sceneries) {
       const std::vector<Note> notes = EntryNotes(line, names, show);
       if (rejected && !notes.empty()) Fail(line, "a note on a rejected entry");
       CheckNotes(line, notes, EntryNoteCodes());
