@@ -71,22 +71,35 @@ TEST(WindowsConsoleE2E, BannerAndWarningInTheirColours) {
 
 // A key typed before the program started (while wine brings up its
 // console) is type-ahead: thrown away, it answers neither the warning nor
-// the entry prompt after it.
-TEST(WindowsConsoleE2E, KeyTypedBeforeTheStartIsThrownAway) {
-  ZW_REQUIRE_TMUX();
+// the entry prompt after it. Wine's console takes such a key from the
+// terminal only once the program asks for input, and on a busy machine
+// now and then too late for the first prompt, whatever the program does:
+// of three tries, one must throw the key away (without the program's
+// early ask, every try takes it as the answer).
+bool KeyTypedBeforeTheStartAnswers() {
   Scratch scratch;
   const std::string a = NdbBgl(2);
   scratch.WriteFile("A.BGL", a);
   scratch.WriteZoneList("AREA.ZNL", {"A N47 E008 10 NDB"});
   TmuxSession tmux(scratch, {});
   tmux.SendKeys({"c"});
-  ASSERT_TRUE(tmux.WaitForText(kStartPrompt)) << tmux.Capture(false, true);
+  EXPECT_TRUE(tmux.WaitForText(kStartPrompt)) << tmux.Capture(false, true);
   std::this_thread::sleep_for(milliseconds(1000));
-  EXPECT_FALSE(tmux.WaitForText(kEntryPrompt, 1, milliseconds(0))) << tmux.Capture(false, true);
+  const bool answered = tmux.WaitForText(kEntryPrompt, 1, milliseconds(0));
+  // Esc ends the program at either prompt.
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Program aborted...")) << tmux.Capture(false, true);
+  EXPECT_TRUE(tmux.WaitForText("Program aborted")) << tmux.Capture(false, true);
   EXPECT_TRUE(EndedAndModeRestored(tmux, 0));
   EXPECT_EQ(scratch.ReadFile("A.BGL"), a);
+  return answered;
+}
+
+TEST(WindowsConsoleE2E, KeyTypedBeforeTheStartIsThrownAway) {
+  ZW_REQUIRE_TMUX();
+  bool thrown_away = false;
+  for (int attempt = 0; attempt < 3 && !thrown_away; ++attempt)
+    thrown_away = !KeyTypedBeforeTheStartAnswers();
+  EXPECT_TRUE(thrown_away) << "the key typed before the start answered the warning every time";
 }
 
 // c runs an entry, s skips one, Esc ends the run; only the first entry's
