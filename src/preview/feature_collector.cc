@@ -2,21 +2,14 @@
 
 #include "bgl/section_inventory.h"
 #include "driver/run_loop.h"
-#include "platform/console.h"
 
 namespace zw::preview {
 
-namespace {
+void FeatureCollector::ZoneListBegin(const std::string& name) { zoneList_ = name; }
 
-std::string Shown(const std::string& text) { return ForeignText(text, IsValidUtf8(text)); }
-
-}  // namespace
-
-void FeatureCollector::ZoneListBegin(const std::string& name) { zoneList_ = Shown(name); }
-
-void FeatureCollector::EntryBegin(int line, const std::string& text, bool line_is_utf8) {
+void FeatureCollector::EntryBegin(int line, const std::string& text, bool /*line_is_utf8*/) {
   line_ = line;
-  entryText_ = ForeignText(text, line_is_utf8);
+  entryText_ = text;
 }
 
 void FeatureCollector::Accepted(const ZoneEntry& zone) {
@@ -53,7 +46,7 @@ void FeatureCollector::Keep(const std::string& file, const RecordMet& record, bo
   if (added) {
     // The first meeting comes before any disable: the position before the run.
     ObjectFeature object;
-    object.file = Shown(file);
+    object.file = file;
     object.kind = std::string(KindWordOf(record.kind).reportName);
     object.recordKind = record.recordKind;
     object.level = record.level;
@@ -67,7 +60,7 @@ void FeatureCollector::Keep(const std::string& file, const RecordMet& record, bo
 
 void FeatureCollector::FileEnd(const std::string& name, float count) {
   inFile_ = false;
-  feature_.files.emplace_back(Shown(name), static_cast<int64_t>(count));
+  feature_.files.emplace_back(name, static_cast<int64_t>(count));
 }
 
 void FeatureCollector::EntryEnd(float total) {

@@ -50,7 +50,7 @@ class FeatureCollector : public RunObserver, public RecordObserver {
 
   bool all_;
   ZoneSink zones_;
-  std::string zoneList_;  // as shown
+  std::string zoneList_;
   int line_ = 0;
   std::string entryText_;
   ZoneEntry zone_;

@@ -281,6 +281,37 @@ TEST(PreviewE2E, GeoJsonCountsWhatTheReportCounts) {
   EXPECT_EQ(SnapshotFolder(out.dir()).size(), 1u);
 }
 
+// File names are kept as the search returned them: two files that a console
+// shows alike are two files in the GeoJSON and on the map page, and a name
+// that is not UTF-8 keeps its bytes (as the journal keeps them).
+TEST(PreviewE2E, OutputsKeepEveryFileNameExactly) {
+  Scratch scratch;
+  scratch.WriteFile("A\x01.BGL", NdbBgl(1));
+  scratch.WriteFile("A\xE2\x98\xBA.BGL", NdbBgl(2));  // U+263A, as 0x01 shows
+  scratch.WriteFile("B\xFF.BGL", NdbBgl(1));
+  scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
+  Scratch out;
+  const ProcessResult r = RunPreview(
+      {"--geojson", out.Path("a.geojson"), "--html", out.Path("a.html"), scratch.dir()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string geojson = out.ReadFile("a.geojson");
+  EXPECT_TRUE(Contains(geojson, "\"disabled\":4,\"files\":{\"A\\u0001.BGL\":1,\"A\xE2\x98\xBA.BGL\":2,"
+                                "\"B\\udcff.BGL\":1}"))
+      << geojson;
+  std::map<std::string, int> objects;
+  static const std::regex file(R"re("feature":"object","file":"([^"]*)")re");
+  for (auto it = std::sregex_iterator(geojson.begin(), geojson.end(), file);
+       it != std::sregex_iterator(); ++it)
+    ++objects[(*it)[1]];
+  EXPECT_EQ(objects, (std::map<std::string, int>{
+                         {"A\\u0001.BGL", 1}, {"A\xE2\x98\xBA.BGL", 2}, {"B\\udcff.BGL", 1}}));
+  // The page's data names three files, and shows them as a console does.
+  const std::string html = out.ReadFile("a.html");
+  EXPECT_TRUE(Contains(html, "\"files\":[\"A\\u0001.BGL\",\"A\xE2\x98\xBA.BGL\",\"B\\udcff.BGL\"]"))
+      << html.substr(html.find("\"files\":["), 200);
+  EXPECT_TRUE(Contains(html, "[\"A\\u0001.BGL\",\"A\xE2\x98\xBA.BGL\"]"));
+}
+
 // No file is opened for writing: files that their user may only read are
 // previewed all the same (zonewipe itself could not open them).
 TEST(PreviewE2E, OpensNothingForWriting) {

@@ -81,7 +81,8 @@ async function pageChecks(browser, file, expected) {
     const svg = document.getElementById("map").getBoundingClientRect();
     const all = [...document.querySelectorAll("#map .obj.disabled")].map(e => {
       const m = /translate\(([-\d.]+) ([-\d.]+)\)/.exec(e.getAttribute("transform") || "");
-      return m && { x: svg.left + Number(m[1]), y: svg.top + Number(m[2]), file: e.dataset.file, offset: e.dataset.offset };
+      // The details show the file's name as a console shows it.
+      return m && { x: svg.left + Number(m[1]), y: svg.top + Number(m[2]), file: window.zonewipePreview.shown(e.dataset.file), offset: e.dataset.offset };
     }).filter(Boolean);
     return all.find(a => a.x > svg.left + 10 && a.x < svg.right - 10 && a.y > svg.top + 10 && a.y < svg.bottom - 10 &&
       all.every(b => b === a || Math.hypot(a.x - b.x, a.y - b.y) > 2)) || null;
