@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bgl/overlay_scenery_file.h"
 #include "driver/platform_set.h"
@@ -112,23 +113,31 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
 
 namespace {
 
-void WriteJournal(const std::string& path, const Journal& journal) {
-  OutputFile file(path);
-  file.stream() << JournalText(journal);
-  file.Commit();
+// "1 record", "2 records".
+std::string Count(int64_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+std::string Named(const std::string& path) {
+  return path == "-" ? "standard output" : ForeignText(path, IsValidUtf8(path));
 }
 
 }  // namespace
 
-void RunPreview(Disk& disk, Console& report, const Options& options) {
+std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
-  // The output files exist only once they are whole: a failed run leaves
-  // none behind.
-  std::unique_ptr<OutputFile> geojsonFile, htmlFile;
+  // Every output file is made first, without a name, and gets it only once
+  // whole: a folder that cannot take one fails before the run, and a failed
+  // run leaves none behind. A journal never replaces a file that appears
+  // meanwhile, unless --force.
+  std::unique_ptr<OutputFile> journalFile, geojsonFile, htmlFile;
   std::unique_ptr<GeoJsonWriter> geojson;
   std::unique_ptr<HtmlPageWriter> html;
+  if (!options.journal.empty())
+    journalFile = std::make_unique<OutputFile>(
+        options.journal, options.force ? OutputFile::Existing::kReplace : OutputFile::Existing::kKeep);
   if (!options.geojson.empty()) {
     geojsonFile = std::make_unique<OutputFile>(options.geojson);
     geojson = std::make_unique<GeoJsonWriter>(geojsonFile->stream());
@@ -138,16 +147,30 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     html = std::make_unique<HtmlPageWriter>(htmlFile->stream(),
                                             "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder)));
   }
+  int64_t zones = 0, objects = 0;
 
-  auto finish = [&] {
+  // Once every output is whole: each put in place, and what was written.
+  auto finish = [&](const Journal* journal) {
+    std::vector<std::string> written;
+    if (journal) {
+      journalFile->stream() << JournalText(*journal);
+      journalFile->Commit();
+      written.push_back("journal written: " + Named(options.journal) + " (" +
+                        Count(static_cast<int64_t>(journal->records.size()), "record") + " in " +
+                        Count(static_cast<int64_t>(journal->files.size()), "file") + ")");
+    }
+    const std::string features = " (" + Count(zones, "zone") + ", " + Count(objects, "object") + ")";
     if (geojson) {
       geojson->Finish();
       geojsonFile->Commit();
+      written.push_back("GeoJSON written: " + Named(options.geojson) + features);
     }
     if (html) {
       html->Finish();
       htmlFile->Commit();
+      written.push_back("map page written: " + Named(options.html) + features);
     }
+    return written;
   };
 
   const std::optional<std::string> scenery = DiscoverScenery(disk);
@@ -155,17 +178,18 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     report.Print("No BGL files found in ");
     report.PrintForeign(folder, IsValidUtf8(folder));
     report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
-    // The journal of a run that changes nothing: its header alone.
-    if (!options.journal.empty())
-      WriteJournal(options.journal, JournalWriter(disk, "").Build(folder, UtcTimestamp()));
-    finish();  // with nothing in them
-    return;
+    // The journal of a run that changes nothing: its header alone; the
+    // other outputs with nothing in them.
+    std::optional<Journal> empty;
+    if (journalFile) empty = JournalWriter(disk, "").Build(folder, UtcTimestamp());
+    return finish(empty ? &*empty : nullptr);
   }
   state.sceneryDir = *scenery;
 
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
   FeatureCollector features(options.allObjects, [&](const ZoneFeature& zone) {
+    ++zones;
     if (geojson) geojson->Zone(zone);
     if (html) html->Zone(zone);
   });
@@ -175,7 +199,7 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
   RecordObserver* records = features_wanted ? static_cast<RecordObserver*>(&both) : &text;
   std::optional<JournalWriter> journal;
   std::optional<BothObservers> with_journal;
-  if (!options.journal.empty()) {
+  if (journalFile) {
     journal.emplace(disk, state.sceneryDir);
     with_journal.emplace(*run, *records, *journal, *journal);
     run = &*with_journal;
@@ -186,14 +210,17 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
     features.Finish(unchanged, state.bands, [&](const ObjectFeature& object) {
+      ++objects;
       if (geojson) geojson->Object(object);
       if (html) html->Object(object);
     });
   }
   // Written only once the whole run was simulated without a failure.
-  if (journal) WriteJournal(options.journal, journal->Build(folder, UtcTimestamp()));
-  finish();
+  std::optional<Journal> built;
+  if (journal) built = journal->Build(folder, UtcTimestamp());
+  std::vector<std::string> written = finish(built ? &*built : nullptr);
   text.End();
+  return written;
 }
 
 }  // namespace zw::preview

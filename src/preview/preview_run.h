@@ -3,6 +3,9 @@
 #ifndef ZONEWIPE_PREVIEW_PREVIEW_RUN_H_
 #define ZONEWIPE_PREVIEW_PREVIEW_RUN_H_
 
+#include <string>
+#include <vector>
+
 #include "bgl/record_observer.h"
 #include "driver/program_state.h"
 #include "driver/run_observer.h"
@@ -49,8 +52,10 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
                  bool nearZoneOnly);
 
 // The whole preview of the disk's folder: the text report on `report`, and
-// the outputs the options ask for. Failures throw.
-void RunPreview(Disk& disk, Console& report, const Options& options);
+// the outputs the options ask for (their paths as the options give them,
+// checked by RefusedOutput beforehand). Returns a line for each output,
+// saying what was written. Failures throw.
+std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& options);
 
 }  // namespace zw::preview
 
