@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "preview/html_page.h"
 #include "preview/journal_writer.h"
 #include "preview/near_miss.h"
+#include "preview/page_limit.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {
@@ -133,24 +136,58 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
   // run leaves none behind. A journal never replaces a file that appears
   // meanwhile, unless --force.
   std::unique_ptr<OutputFile> journalFile, geojsonFile, htmlFile;
-  std::unique_ptr<GeoJsonWriter> geojson;
-  std::unique_ptr<HtmlPageWriter> html;
   if (!options.journal.empty())
     journalFile = std::make_unique<OutputFile>(
         options.journal, options.force ? OutputFile::Existing::kReplace : OutputFile::Existing::kKeep);
-  if (!options.geojson.empty()) {
-    geojsonFile = std::make_unique<OutputFile>(options.geojson);
-    geojson = std::make_unique<GeoJsonWriter>(geojsonFile->stream());
-  }
-  if (!options.html.empty()) {
-    htmlFile = std::make_unique<OutputFile>(options.html);
-    html = std::make_unique<HtmlPageWriter>(htmlFile->stream(),
-                                            "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder)));
-  }
-  int64_t zones = 0, objects = 0;
+  if (!options.geojson.empty()) geojsonFile = std::make_unique<OutputFile>(options.geojson);
+  if (!options.html.empty()) htmlFile = std::make_unique<OutputFile>(options.html);
+  const bool features_wanted = geojsonFile || htmlFile;
+  // The objects wait for the end of the run in a scratch file beside the
+  // first output that is a file.
+  const std::string scratch =
+      htmlFile ? SplitPath(options.html).folder
+               : geojsonFile && options.geojson != "-" ? SplitPath(options.geojson).folder : "";
+  std::vector<ZoneFeature> zones;
+  FeatureCollector features(
+      options.allObjects, [&](const ZoneFeature& zone) { zones.push_back(zone); }, scratch);
+  const std::string title = "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder));
 
-  // Once every output is whole: each put in place, and what was written.
+  // Once the run is done: the map page measured (and refused when too
+  // large), every output written and put in place, and what was written.
   auto finish = [&](const Journal* journal) {
+    if (htmlFile) {
+      ByteCount count;
+      std::ostream counted(&count);
+      PageSize size;
+      HtmlPageWriter page(counted, title);
+      for (const ZoneFeature& zone : zones) page.Zone(zone);
+      features.ForEachObject([&](const ObjectFeature& object) {
+        ++size.objects;
+        if (!object.disabledBy.empty()) ++size.disabled;
+        page.Object(object);
+      });
+      page.Finish();
+      size.bytes = count.bytes();
+      const std::string too_large = PageTooLarge(size);
+      if (!too_large.empty())
+        throw std::runtime_error("cannot write " + Named(options.html) + ": " + too_large);
+    }
+    std::optional<GeoJsonWriter> geojson;
+    std::optional<HtmlPageWriter> html;
+    if (geojsonFile) geojson.emplace(geojsonFile->stream());
+    if (htmlFile) html.emplace(htmlFile->stream(), title);
+    for (const ZoneFeature& zone : zones) {
+      if (geojson) geojson->Zone(zone);
+      if (html) html->Zone(zone);
+    }
+    int64_t objects = 0;
+    if (features_wanted)
+      features.ForEachObject([&](const ObjectFeature& object) {
+        ++objects;
+        if (geojson) geojson->Object(object);
+        if (html) html->Object(object);
+      });
+
     std::vector<std::string> written;
     if (journal) {
       journalFile->stream() << JournalText(*journal);
@@ -159,16 +196,17 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
                         Count(static_cast<int64_t>(journal->records.size()), "record") + " in " +
                         Count(static_cast<int64_t>(journal->files.size()), "file") + ")");
     }
-    const std::string features = " (" + Count(zones, "zone") + ", " + Count(objects, "object") + ")";
+    const std::string what = " (" + Count(static_cast<int64_t>(zones.size()), "zone") + ", " +
+                             Count(objects, "object") + ")";
     if (geojson) {
       geojson->Finish();
       geojsonFile->Commit();
-      written.push_back("GeoJSON written: " + Named(options.geojson) + features);
+      written.push_back("GeoJSON written: " + Named(options.geojson) + what);
     }
     if (html) {
       html->Finish();
       htmlFile->Commit();
-      written.push_back("map page written: " + Named(options.html) + features);
+      written.push_back("map page written: " + Named(options.html) + what);
     }
     return written;
   };
@@ -188,13 +226,7 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
 
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
-  FeatureCollector features(options.allObjects, [&](const ZoneFeature& zone) {
-    ++zones;
-    if (geojson) geojson->Zone(zone);
-    if (html) html->Zone(zone);
-  });
   BothObservers both(text, text, features, features);
-  const bool features_wanted = geojson || html;
   RunObserver* run = features_wanted ? static_cast<RunObserver*>(&both) : &text;
   RecordObserver* records = features_wanted ? static_cast<RecordObserver*>(&both) : &text;
   std::optional<JournalWriter> journal;
@@ -209,11 +241,7 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
   if (features_wanted) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
-    features.Finish(unchanged, state.bands, [&](const ObjectFeature& object) {
-      ++objects;
-      if (geojson) geojson->Object(object);
-      if (html) html->Object(object);
-    });
+    features.Finish(unchanged, state.bands);
   }
   // Written only once the whole run was simulated without a failure.
   std::optional<Journal> built;
