@@ -7,11 +7,11 @@
 
 #include <iostream>
 #include <random>
-#include <streambuf>
 #include <vector>
 
 #include "platform/disk.h"
 #include "platform/output_file.h"
+#include "platform/piece_buffer.h"
 #include "platform/platform_error.h"
 #include "platform/posix_temporary_names.h"
 #include "platform/signal_hold.h"
@@ -20,45 +20,30 @@ namespace zw {
 
 namespace {
 
-// A stream's bytes to a file descriptor, in pieces of 64 KiB; the first
-// failed write is kept and ends the writing.
-class DescriptorBuffer : public std::streambuf {
+// A stream's bytes to a file descriptor; the first failed write's errno is
+// kept.
+class DescriptorBuffer : public PieceBuffer {
  public:
-  explicit DescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-  }
+  explicit DescriptorBuffer(int fd) : fd_(fd) {}
   int error() const { return error_; }
 
  protected:
-  int_type overflow(int_type c) override {
-    if (!WriteOut()) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
+  bool WritePiece(const char* p, size_t n) override {
+    while (n > 0) {
+      const ssize_t w = write(fd_, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        error_ = w < 0 ? errno : EIO;
+        return false;
+      }
+      p += w;
+      n -= static_cast<size_t>(w);
     }
-    return traits_type::not_eof(c);
+    return true;
   }
-  int sync() override { return WriteOut() ? 0 : -1; }
 
  private:
-  bool WriteOut() {
-    const char* p = pbase();
-    while (error_ == 0 && p < pptr()) {
-      const ssize_t n = write(fd_, p, static_cast<size_t>(pptr() - p));
-      if (n > 0) {
-        p += n;
-      } else if (n < 0 && errno != EINTR) {
-        error_ = errno;
-      } else if (n == 0) {
-        error_ = EIO;
-      }
-    }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return error_ == 0;
-  }
-
   int fd_;
-  std::vector<char> buffer_;
   int error_ = 0;
 };
 

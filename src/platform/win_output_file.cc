@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <iostream>
 #include <random>
-#include <streambuf>
 #include <vector>
 
 #include "platform/output_file.h"
+#include "platform/piece_buffer.h"
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
 #include "platform/win_error.h"
@@ -23,44 +23,33 @@ std::wstring Wide(const std::string& utf8) {
   return std::wstring(w.begin(), w.end());
 }
 
-// A stream's bytes to a file handle, in pieces of 64 KiB; the first failed
-// write is kept and ends the writing.
-class HandleBuffer : public std::streambuf {
+// A stream's bytes to a file handle; the first failed write's error is
+// kept.
+class HandleBuffer : public PieceBuffer {
  public:
-  explicit HandleBuffer(HANDLE h) : h_(h), buffer_(1 << 16) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-  }
+  explicit HandleBuffer(HANDLE h) : h_(h) {}
   DWORD error() const { return error_; }
 
  protected:
-  int_type overflow(int_type c) override {
-    if (!WriteOut()) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
-  }
-  int sync() override { return WriteOut() ? 0 : -1; }
-
- private:
-  bool WriteOut() {
-    const char* p = pbase();
-    while (error_ == 0 && p < pptr()) {
+  bool WritePiece(const char* p, size_t n) override {
+    while (n > 0) {
       DWORD written = 0;
-      if (!WriteFile(h_, p, static_cast<DWORD>(pptr() - p), &written, nullptr)) {
+      if (!WriteFile(h_, p, static_cast<DWORD>(n), &written, nullptr)) {
         error_ = GetLastError();
-      } else if (written == 0) {
+        return false;
+      }
+      if (written == 0) {
         error_ = ERROR_WRITE_FAULT;
+        return false;
       }
       p += written;
+      n -= written;
     }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return error_ == 0;
+    return true;
   }
 
+ private:
   HANDLE h_;
-  std::vector<char> buffer_;
   DWORD error_ = 0;
 };
 
