@@ -84,7 +84,6 @@ struct OutputFile::State {
   std::unique_ptr<DescriptorBuffer> buffer;
   std::unique_ptr<std::ostream> file;
   bool toStdout = false;
-  bool committed = false;
   std::mt19937 random{std::random_device{}()};
 
   void Create();
@@ -198,7 +197,6 @@ void OutputFile::Commit() {
   stream().flush();
   if (s.toStdout) {
     if (!std::cout) throw PlatformError("cannot write the standard output");
-    s.committed = true;
     return;
   }
   if (s.buffer->error() != 0) throw SystemError("write", s.path, s.buffer->error());
@@ -212,7 +210,6 @@ void OutputFile::Commit() {
   }
   close(s.fd);
   s.fd = -1;
-  s.committed = true;
 }
 
 bool OutputFile::NameTaken(const std::string& path) {

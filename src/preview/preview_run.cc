@@ -125,6 +125,24 @@ std::string Named(const std::string& path) {
   return path == "-" ? "standard output" : ForeignText(path, IsValidUtf8(path));
 }
 
+// The map page's size, from a page written to nowhere.
+PageSize MeasurePage(const std::vector<ZoneFeature>& zones, FeatureCollector& features,
+                     const std::string& title) {
+  ByteCount count;
+  std::ostream counted(&count);
+  PageSize size;
+  HtmlPageWriter page(counted, title);
+  for (const ZoneFeature& zone : zones) page.Zone(zone);
+  features.ForEachObject([&](const ObjectFeature& object) {
+    ++size.objects;
+    if (!object.disabledBy.empty()) ++size.disabled;
+    page.Object(object);
+  });
+  page.Finish();
+  size.bytes = count.bytes();
+  return size;
+}
+
 }  // namespace
 
 std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& options) {
@@ -156,19 +174,7 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
   // large), every output written and put in place, and what was written.
   auto finish = [&](const Journal* journal) {
     if (htmlFile) {
-      ByteCount count;
-      std::ostream counted(&count);
-      PageSize size;
-      HtmlPageWriter page(counted, title);
-      for (const ZoneFeature& zone : zones) page.Zone(zone);
-      features.ForEachObject([&](const ObjectFeature& object) {
-        ++size.objects;
-        if (!object.disabledBy.empty()) ++size.disabled;
-        page.Object(object);
-      });
-      page.Finish();
-      size.bytes = count.bytes();
-      const std::string too_large = PageTooLarge(size);
+      const std::string too_large = PageTooLarge(MeasurePage(zones, features, title));
       if (!too_large.empty())
         throw std::runtime_error("cannot write " + Named(options.html) + ": " + too_large);
     }
