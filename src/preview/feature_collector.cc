@@ -25,6 +25,8 @@ void FeatureCollector::Accepted(const ZoneEntry& zone) {
   feature_.lat2 = zone.lat2;
   feature_.lon2 = zone.lon2;
   feature_.rangeNm = zone.range;
+  feature_.notes = std::move(notes_);
+  notes_.clear();
   entries_.push_back(EntryRef{zoneList_, line_});
 }
 

@@ -119,6 +119,8 @@ void HtmlPageWriter::Finish() {
   WriteTable(zoneLists_);
   out_ << ",\"shown\":";
   WriteShownTable();
+  out_ << ",\"notes\":";
+  WriteNotes(out_, notes_, kScript);
   out_ << ",\"title\":";
   WriteJsonString(out_, title_, kScript);
   out_ << ",\"zones\":[";

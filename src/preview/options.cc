@@ -60,6 +60,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.allObjects = true;
     } else if (!has_value && arg == "--force") {
       o.force = true;
+    } else if (!has_value && arg == "--strict") {
+      o.strict = true;
     } else {
       parsed.error = "unknown option " + arg;
       return parsed;
@@ -92,12 +94,15 @@ std::string UsageText() {
          "  --force          let --journal replace an existing FILE\n"
          "  --all-objects    in the GeoJSON and the map, also the objects of kinds\n"
          "                   that no entry names\n"
+         "  --strict         exit with status 3 when the report gives a note (a line\n"
+         "                   accepted as written that probably means something else)\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
          "No output replaces a file that the preview or the next zonewipe run in\n"
          "FOLDER reads. Exit status: 0 when done, 1 when a file cannot be read or\n"
-         "written, 2 on a usage error or a refused output.\n"
+         "written, 2 on a usage error or a refused output, 3 under --strict when a\n"
+         "note was given.\n"
          "See zonewipe-preview(1).\n";
 }
 

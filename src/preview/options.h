@@ -14,6 +14,7 @@ struct Options {
   std::string journal;  // "" = none
   bool allObjects = false;
   bool force = false;  // a journal may replace a file of its name
+  bool strict = false;  // exit status 3 when a note was given
   bool help = false;
   bool version = false;
 };

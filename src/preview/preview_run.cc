@@ -19,11 +19,13 @@
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
 #include "preview/feature_collector.h"
+#include "preview/folder_notes.h"
 #include "preview/geojson_writer.h"
 #include "preview/html_page.h"
 #include "preview/journal_writer.h"
 #include "preview/near_miss.h"
 #include "preview/page_limit.h"
+#include "preview/note_taker.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {
@@ -126,12 +128,13 @@ std::string Named(const std::string& path) {
 }
 
 // The map page's size, from a page written to nowhere.
-PageSize MeasurePage(const std::vector<ZoneFeature>& zones, FeatureCollector& features,
-                     const std::string& title) {
+PageSize MeasurePage(const std::vector<ZoneFeature>& zones, const std::vector<Note>& folderNotes,
+                     FeatureCollector& features, const std::string& title) {
   ByteCount count;
   std::ostream counted(&count);
   PageSize size;
   HtmlPageWriter page(counted, title);
+  page.CollectionNotes(folderNotes);
   for (const ZoneFeature& zone : zones) page.Zone(zone);
   features.ForEachObject([&](const ObjectFeature& object) {
     ++size.objects;
@@ -143,9 +146,30 @@ PageSize MeasurePage(const std::vector<ZoneFeature>& zones, FeatureCollector& fe
   return size;
 }
 
+// Hears no record.
+class NoRecords : public RecordObserver {
+ public:
+  void Met(const RecordMet&) override {}
+};
+
+// What the folder notes look at: the folder's files and, when the scenery
+// comes from a subfolder, that subfolder's name and files.
+FolderListing ListFolder(Disk& disk, const std::string& sceneryDir) {
+  FolderListing listing;
+  listing.names = disk.Search("", "*");
+  if (!sceneryDir.empty()) {
+    const std::string dir = sceneryDir.substr(0, sceneryDir.size() - 1);
+    listing.subfolder = dir.substr(dir.rfind('/') + 1);
+    listing.subfolderNames = disk.Search(sceneryDir, "*");
+  }
+  return listing;
+}
+
+std::string ShownName(std::string_view name) { return ForeignText(name, IsValidUtf8(name)); }
+
 }  // namespace
 
-std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& options) {
+PreviewResult RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
@@ -169,12 +193,13 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
   FeatureCollector features(
       options.allObjects, [&](const ZoneFeature& zone) { zones.push_back(zone); }, scratch);
   const std::string title = "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder));
+  std::vector<Note> folderNotes;
 
   // Once the run is done: the map page measured (and refused when too
   // large), every output written and put in place, and what was written.
   auto finish = [&](const Journal* journal) {
     if (htmlFile) {
-      const std::string too_large = PageTooLarge(MeasurePage(zones, features, title));
+      const std::string too_large = PageTooLarge(MeasurePage(zones, folderNotes, features, title));
       if (!too_large.empty())
         throw std::runtime_error("cannot write " + Named(options.html) + ": " + too_large);
     }
@@ -182,6 +207,8 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
     std::optional<HtmlPageWriter> html;
     if (geojsonFile) geojson.emplace(geojsonFile->stream());
     if (htmlFile) html.emplace(htmlFile->stream(), title);
+    if (geojson) geojson->CollectionNotes(folderNotes);
+    if (html) html->CollectionNotes(folderNotes);
     for (const ZoneFeature& zone : zones) {
       if (geojson) geojson->Zone(zone);
       if (html) html->Zone(zone);
@@ -226,12 +253,14 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
     // other outputs with nothing in them.
     std::optional<Journal> empty;
     if (journalFile) empty = JournalWriter(disk, "").Build(folder, UtcTimestamp());
-    return finish(empty ? &*empty : nullptr);
+    return {0, finish(empty ? &*empty : nullptr)};
   }
   state.sceneryDir = *scenery;
 
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
+  folderNotes = FolderNotes(ListFolder(disk, state.sceneryDir), ShownName);
+  text.FolderNotes(folderNotes);
   BothObservers both(text, text, features, features);
   RunObserver* run = features_wanted ? static_cast<RunObserver*>(&both) : &text;
   RecordObserver* records = features_wanted ? static_cast<RecordObserver*>(&both) : &text;
@@ -243,7 +272,15 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
     run = &*with_journal;
     records = &*with_journal;
   }
-  SimulateRun(disk, state, *run, *records, !features_wanted);
+  // The notes of an entry reach the report and the features before the
+  // entry does.
+  NoteTaker notes(disk.Search(state.sceneryDir, "*"), [&](const std::vector<Note>& given) {
+    text.EntryNotes(given);
+    features.EntryNotes(given);
+  });
+  NoRecords noRecords;
+  BothObservers noted(notes, noRecords, *run, *records);
+  SimulateRun(disk, state, noted, noted, !features_wanted);
   if (features_wanted) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
@@ -254,7 +291,7 @@ std::vector<std::string> RunPreview(Disk& disk, Console& report, const Options& 
   if (journal) built = journal->Build(folder, UtcTimestamp());
   std::vector<std::string> written = finish(built ? &*built : nullptr);
   text.End();
-  return written;
+  return {static_cast<int64_t>(folderNotes.size()) + notes.count(), written};
 }
 
 }  // namespace zw::preview

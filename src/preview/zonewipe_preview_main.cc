@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
   zw::ConsoleOutput& out = report_on_stdout ? static_cast<zw::ConsoleOutput&>(terminal) : nowhere;
   zw::Console report(out, zw::kUnboundedWidth);
   try {
-    const std::vector<std::string> written = zw::preview::RunPreview(disk, report, options);
+    const zw::preview::PreviewResult result = zw::preview::RunPreview(disk, report, options);
     report.ResetAttributes();
     // A report cut short (a full disk behind standard output) is a failure.
     zw::CheckStandardOutput();
-    for (const std::string& line : written) zw::WriteErrorText(line + "\n");
-    return 0;
+    for (const std::string& line : result.written) zw::WriteErrorText(line + "\n");
+    return options.strict && result.notes > 0 ? 3 : 0;
   } catch (const std::exception& e) {
     if (report.column() != 0) report.EndLine();
     report.ResetAttributes();
