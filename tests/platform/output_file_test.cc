@@ -73,7 +73,8 @@ TEST_F(OutputFileTest, AFileThatAppearsMeanwhileIsKeptOrReplacedAsAsked) {
         ADD_FAILURE() << "no failure";
       } catch (const PlatformError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "cannot write " + path + ": a file of that name appeared meanwhile; it is left as it is");
+                  "cannot write " + ShownPath(path) +
+                      ": a file of that name appeared meanwhile; it is left as it is");
       }
     } else {
       file.Commit();
