@@ -3,7 +3,9 @@
 // it, with the bytes in between as they stand, so that one system call
 // writes both; any other write first writes the span out. A span is written
 // with one call, so each record in it ends up wholly written or untouched
-// should the run end between two calls.
+// should the run end between two calls. The bytes each write replaces are
+// kept with the span, for the file to put back should the write of the span
+// fail partway.
 #ifndef ZONEWIPE_BGL_PENDING_WRITES_H_
 #define ZONEWIPE_BGL_PENDING_WRITES_H_
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/platform_error.h"
@@ -37,15 +40,19 @@ class PendingWrites {
   PendingWrites(BinaryFile& file, const std::string& path, int64_t length,
                 int64_t max_gap = kMaxGap)
       : file_(file), path_(path), length_(length), max_gap_(std::min(max_gap, kMaxGap)) {}
+  PendingWrites(const PendingWrites&) = delete;
+  PendingWrites& operator=(const PendingWrites&) = delete;
 
   // The span held, [begin(), end()); empty when they are equal.
   int64_t begin() const { return begin_; }
   int64_t end() const { return begin_ + static_cast<int64_t>(size_); }
 
   // Takes the n bytes at offset that lie inside the file and returns that
-  // part, [first, last); an offset below 0 throws PlatformError. `standing(from, count)` gives the file's bytes
-  // [from, from + count) as they stand, or null when they are not at hand
-  // in memory; a write joins the span only across bytes at hand.
+  // part, [first, last); an offset below 0 throws PlatformError.
+  // `standing(from, count)` gives the file's bytes [from, from + count) as
+  // they stand, or null when they are not at hand in memory; a write joins
+  // the span only across bytes at hand. The bytes a write replaces that are
+  // not at hand are read from the file.
   struct Range {
     int64_t first, last;
   };
@@ -57,9 +64,14 @@ class PendingWrites {
     if (first >= last) return {first, first};
     data += first - offset;
     const size_t size = static_cast<size_t>(last - first);
+    // Taken before the span changes; the pointer stays valid through the
+    // flush below, which writes only the file.
+    std::vector<uint8_t> read;
+    const uint8_t* before = standing(first, size);
+    if (!before) before = ReadStanding(first, size, read);
     if (size > static_cast<size_t>(kMaxSpan)) {  // too large to hold: written at once
       Flush();
-      WriteChecked(first, data, size);
+      WriteChecked(first, data, size, ReplacedBuffer(first, before));
       return {first, last};
     }
     if (size_ != 0 && !Join(first, last, standing)) Flush();
@@ -67,7 +79,9 @@ class PendingWrites {
       if (!bytes_) bytes_ = std::make_unique_for_overwrite<uint8_t[]>(kMaxSpan);
       begin_ = first;
       size_ = size;
+      replaced_.Clear();
     }
+    replaced_.Add(first, before, size);
     std::memcpy(bytes_.get() + (first - begin_), data, size);
     return {first, last};
   }
@@ -99,9 +113,41 @@ class PendingWrites {
   }
 
  private:
+  // The bytes a span's writes replaced: each write's range with the bytes it
+  // found there. A range that a later write overlaps keeps the older bytes,
+  // which are the file's: Get lays the ranges over the span's bytes (the
+  // file's own between the writes) from the last to the first.
+  class Replaced final : public ReplacedBytes {
+   public:
+    explicit Replaced(const PendingWrites& pending) : pending_(pending) {}
+    void Clear() {
+      ranges_.clear();
+      bytes_.clear();
+    }
+    void Add(int64_t at, const uint8_t* bytes, size_t n) {
+      ranges_.push_back({at, n, bytes_.size()});
+      bytes_.insert(bytes_.end(), bytes, bytes + n);
+    }
+    void Get(int64_t offset, uint8_t* out, size_t n) const override;
+
+   private:
+    struct Range {
+      int64_t at;
+      size_t size;
+      size_t from;  // index in bytes_
+    };
+    const PendingWrites& pending_;
+    std::vector<Range> ranges_;
+    std::vector<uint8_t> bytes_;
+  };
+
+  // The n bytes at offset as they stand: the file's, with the span held laid
+  // over them, read into `buffer`.
+  const uint8_t* ReadStanding(int64_t offset, size_t n, std::vector<uint8_t>& buffer);
+
   // Writes the n bytes at offset after checking that the file keeps its
   // size.
-  void WriteChecked(int64_t offset, const uint8_t* data, size_t n);
+  void WriteChecked(int64_t offset, const uint8_t* data, size_t n, const ReplacedBytes& replaced);
 
   // Grows the span to hold [first, last) when that pays and the bytes in
   // between are at hand; false when it does not.
@@ -132,6 +178,7 @@ class PendingWrites {
   int64_t begin_ = 0;
   size_t size_ = 0;
   std::unique_ptr<uint8_t[]> bytes_;  // kMaxSpan bytes, once a write came
+  Replaced replaced_{*this};
 };
 
 }  // namespace zw

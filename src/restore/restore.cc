@@ -84,13 +84,14 @@ Verdict RestoreRecord(BinaryFile& file, const JournalRecord& record, bool dry_ru
     return Verdict::kUntouched;
   }
   if (!HoldsDisabled(span, start, record, settled)) return Verdict::kChanged;
+  const std::vector<uint8_t> standing = span;  // put back should the write fail partway
   for (const JournalField& field : record.fields)
     std::copy(field.original.begin(), field.original.end(), span.begin() + (field.offset - start));
   if (!dry_run) {
     // A signal that ends the program comes before or after the write, never
     // inside it.
     const SignalHold hold;
-    file.WriteAt(start, span.data(), span.size());
+    file.WriteReplacing(start, span.data(), span.size(), ReplacedBuffer(start, standing.data()));
   }
   Settle(record, settled);
   patches.push_back(Patch{start, std::move(span)});

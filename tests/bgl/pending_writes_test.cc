@@ -22,9 +22,12 @@ struct RecordingFile : BinaryFile {
     ++lengthCalls;
     return static_cast<int64_t>(bytes.size());
   }
-  size_t ReadAt(int64_t, uint8_t*, size_t) override {
-    ADD_FAILURE() << "held writes never read the file";
-    return 0;
+  // Held writes read the file only for the bytes a write replaces that are
+  // not at hand.
+  size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
+    ++reads;
+    std::memcpy(out, bytes.data() + offset, n);
+    return n;
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
     if (failWrites) throw PlatformError("cannot write F.BGL: No space left on device");
@@ -34,6 +37,7 @@ struct RecordingFile : BinaryFile {
   std::vector<uint8_t> bytes;
   std::vector<std::pair<int64_t, size_t>> writes;  // offset, size
   int lengthCalls = 0;
+  int reads = 0;
   bool failWrites = false;
 };
 
@@ -90,6 +94,7 @@ TEST(PendingWritesTest, NeighboursShareOneWriteAndOthersDoNot) {
     EXPECT_EQ(file.writes, c.writes);
     EXPECT_EQ(file.bytes, want);
     EXPECT_EQ(file.lengthCalls, static_cast<int>(c.writes.size()));  // one check per write
+    EXPECT_EQ(file.reads, c.atHand ? 0 : static_cast<int>(c.offsets.size()));
     EXPECT_EQ(pending.begin(), pending.end());
   }
 }
