@@ -75,6 +75,22 @@ std::string EditedCleanly(const std::string& zone_list, const std::string& bgl =
   return disk.files["A.BGL"];
 }
 
+// A run under /E on `disk` ends with the PlatformError `message`, before
+// its closing words.
+void ExpectRunEndsWith(Disk& disk, const std::string& message) {
+  MemoryOutput out;
+  Console console(out);
+  ScriptedKeyboard keyboard;
+  PlatformSet platform{console, keyboard, disk};
+  try {
+    RunProgram(platform, "/E");
+    ADD_FAILURE() << "the run ended as if nothing had failed:\n" << out.text;
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), message);
+  }
+  EXPECT_EQ(out.text.find("Thanks for using ZONEWIPE"), std::string::npos);
+}
+
 TEST(DiskFaultTest, FailureBetweenSearchAndOpenEndsTheRunAndKeepsEarlierEdits) {
   struct Case {
     const char* name;
@@ -106,17 +122,7 @@ TEST(DiskFaultTest, FailureBetweenSearchAndOpenEndsTheRunAndKeepsEarlierEdits) {
     memory.files["A.BGL"] = ComAndNdb();
     FaultyDisk disk(memory);
     c.fault(disk);
-    MemoryOutput out;
-    Console console(out);
-    ScriptedKeyboard keyboard;
-    PlatformSet platform{console, keyboard, disk};
-    try {
-      RunProgram(platform, "/E");
-      ADD_FAILURE() << "the run ended as if nothing had failed:\n" << out.text;
-    } catch (const PlatformError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
-    EXPECT_EQ(out.text.find("Thanks for using ZONEWIPE"), std::string::npos);
+    ExpectRunEndsWith(disk, c.message);
     EXPECT_EQ(memory.files["A.BGL"], EditedCleanly(c.a_as_after));
     EXPECT_NE(memory.files["A.BGL"], ComAndNdb());
   }
@@ -176,17 +182,7 @@ TEST(DiskFaultTest, NoRoomInsideAWriteLeavesItsRecordsUntouched) {
     MemoryDisk disk("/fs");
     disk.files = {{"A.BGL", c.bgl}, {"Z.ZNL", c.zoneList}};
     disk.fullFrom["A.BGL"] = c.fullFrom;
-    MemoryOutput out;
-    Console console(out);
-    ScriptedKeyboard keyboard;
-    PlatformSet platform{console, keyboard, disk};
-    try {
-      RunProgram(platform, "/E");
-      ADD_FAILURE() << "the run ended as if nothing had failed:\n" << out.text;
-    } catch (const PlatformError& e) {
-      EXPECT_EQ(std::string(e.what()), "cannot write A.BGL: No space left on device");
-    }
-    EXPECT_EQ(out.text.find("Thanks for using ZONEWIPE"), std::string::npos);
+    ExpectRunEndsWith(disk, "cannot write A.BGL: No space left on device");
     EXPECT_EQ(disk.files["A.BGL"], c.asAfter);
   }
 }
