@@ -26,14 +26,6 @@ void PendingWrites::Replaced::Get(int64_t offset, uint8_t* out, size_t n) const 
   }
 }
 
-const uint8_t* PendingWrites::ReadStanding(int64_t offset, size_t n,
-                                           std::vector<uint8_t>& buffer) {
-  buffer.resize(n);
-  file_.ReadAt(offset, buffer.data(), n);
-  Apply(offset, buffer.data(), n);
-  return buffer.data();
-}
-
 void PendingWrites::WriteChecked(int64_t offset, const uint8_t* data, size_t n,
                                  const ReplacedBytes& replaced) {
   // A write into a file that another program has cut short would land past

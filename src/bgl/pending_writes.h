@@ -51,8 +51,8 @@ class PendingWrites {
   // part, [first, last); an offset below 0 throws PlatformError.
   // `standing(from, count)` gives the file's bytes [from, from + count) as
   // they stand, or null when they are not at hand in memory; a write joins
-  // the span only across bytes at hand. The bytes a write replaces that are
-  // not at hand are read from the file.
+  // the span only across bytes at hand. The bytes a write replaces are read
+  // from the file when they are not at hand.
   struct Range {
     int64_t first, last;
   };
@@ -68,7 +68,11 @@ class PendingWrites {
     // flush below, which writes only the file.
     std::vector<uint8_t> read;
     const uint8_t* before = standing(first, size);
-    if (!before) before = ReadStanding(first, size, read);
+    if (!before) {
+      read.resize(size);
+      file_.ReadAt(first, read.data(), size);
+      before = read.data();
+    }
     if (size > static_cast<size_t>(kMaxSpan)) {  // too large to hold: written at once
       Flush();
       WriteChecked(first, data, size, ReplacedBuffer(first, before));
@@ -114,9 +118,10 @@ class PendingWrites {
 
  private:
   // The bytes a span's writes replaced: each write's range with the bytes it
-  // found there. A range that a later write overlaps keeps the older bytes,
-  // which are the file's: Get lays the ranges over the span's bytes (the
-  // file's own between the writes) from the last to the first.
+  // found there, as they stood or as the file holds them. Where writes of
+  // one span overlap, the first one's bytes are the file's: Get lays the
+  // ranges over the span's bytes (the file's own between the writes) from
+  // the last to the first.
   class Replaced final : public ReplacedBytes {
    public:
     explicit Replaced(const PendingWrites& pending) : pending_(pending) {}
@@ -140,10 +145,6 @@ class PendingWrites {
     std::vector<Range> ranges_;
     std::vector<uint8_t> bytes_;
   };
-
-  // The n bytes at offset as they stand: the file's, with the span held laid
-  // over them, read into `buffer`.
-  const uint8_t* ReadStanding(int64_t offset, size_t n, std::vector<uint8_t>& buffer);
 
   // Writes the n bytes at offset after checking that the file keeps its
   // size.

@@ -78,6 +78,7 @@ TEST(PendingWritesTest, NeighboursShareOneWriteAndOthersDoNot) {
       {"apart by more than the gap", {1000, 1007 + kGap}, 6, true, {{1000, 6}, {1007 + kGap, 6}}},
       {"below the span", {5000, 4000, 3000}, 6, true, {{3000, 2006}}},
       {"overlapping", {2000, 2003, 1998}, 6, true, {{1998, 11}}},
+      {"overlapping, not at hand", {2000, 2003, 1998}, 6, false, {{1998, 11}}},
       {"in between not at hand", {1000, 1100}, 6, false, {{1000, 6}, {1100, 6}}},
       {"touching, nothing in between", {1000, 1006}, 6, false, {{1000, 12}}},
       {"a span would outgrow its bound", EveryFourThousand(68000), 6, true,
