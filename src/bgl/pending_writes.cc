@@ -11,17 +11,18 @@ void PendingWrites::Flush() {
   if (size_ == 0) return;
   const size_t size = size_;
   size_ = 0;  // let go of, whether the write succeeds or not
-  WriteChecked(begin_, bytes_.get(), size, replaced_);
+  WriteChecked(begin_, memory_.bytes.get(), size, replaced_);
 }
 
 void PendingWrites::Replaced::Get(int64_t offset, uint8_t* out, size_t n) const {
-  std::memcpy(out, pending_.bytes_.get() + (offset - pending_.begin_), n);
+  const Memory& memory = pending_.memory_;
+  std::memcpy(out, memory.bytes.get() + (offset - pending_.begin_), n);
   const int64_t end = offset + static_cast<int64_t>(n);
-  for (auto r = ranges_.rbegin(); r != ranges_.rend(); ++r) {
+  for (auto r = memory.ranges.rbegin(); r != memory.ranges.rend(); ++r) {
     const int64_t from = std::max(offset, r->at);
     const int64_t to = std::min(end, r->at + static_cast<int64_t>(r->size));
     if (from < to)
-      std::memcpy(out + (from - offset), bytes_.data() + r->from + (from - r->at),
+      std::memcpy(out + (from - offset), memory.replaced.data() + r->from + (from - r->at),
                   static_cast<size_t>(to - from));
   }
 }

@@ -34,12 +34,35 @@ class PendingWrites {
   // not held.
   static constexpr int64_t kMaxSpan = 64 << 10;
 
+  // A write's range in the span, with the bytes it replaced at `from` in
+  // Memory::replaced.
+  struct ReplacedRange {
+    int64_t at;
+    size_t size;
+    size_t from;
+  };
+  // The memory of the span held and of the bytes its writes replaced,
+  // allocated at the first write. The passes over one file, one after
+  // another, may go on with one, so that a pass allocates nothing.
+  struct Memory {
+    std::unique_ptr<uint8_t[]> bytes;  // kMaxSpan bytes
+    std::vector<ReplacedRange> ranges;
+    std::vector<uint8_t> replaced;
+  };
+
   // `file`, named `path` in messages, was `length` bytes long at open;
   // `max_gap` (at most kMaxGap) bounds the unchanged bytes a span may take
   // in between two writes.
   PendingWrites(BinaryFile& file, const std::string& path, int64_t length,
                 int64_t max_gap = kMaxGap)
-      : file_(file), path_(path), length_(length), max_gap_(std::min(max_gap, kMaxGap)) {}
+      : file_(file),
+        path_(path),
+        length_(length),
+        max_gap_(std::min(max_gap, kMaxGap)),
+        memory_(own_) {}
+  // The same in `memory`, which must outlive it.
+  PendingWrites(BinaryFile& file, const std::string& path, int64_t length, Memory& memory)
+      : file_(file), path_(path), length_(length), max_gap_(kMaxGap), memory_(memory) {}
   PendingWrites(const PendingWrites&) = delete;
   PendingWrites& operator=(const PendingWrites&) = delete;
 
@@ -80,13 +103,15 @@ class PendingWrites {
     }
     if (size_ != 0 && !Join(first, last, standing)) Flush();
     if (size_ == 0) {
-      if (!bytes_) bytes_ = std::make_unique_for_overwrite<uint8_t[]>(kMaxSpan);
+      if (!memory_.bytes) memory_.bytes = std::make_unique_for_overwrite<uint8_t[]>(kMaxSpan);
       begin_ = first;
       size_ = size;
-      replaced_.Clear();
+      memory_.ranges.clear();
+      memory_.replaced.clear();
     }
-    replaced_.Add(first, before, size);
-    std::memcpy(bytes_.get() + (first - begin_), data, size);
+    memory_.ranges.push_back({first, size, memory_.replaced.size()});
+    memory_.replaced.insert(memory_.replaced.end(), before, before + size);
+    std::memcpy(memory_.bytes.get() + (first - begin_), data, size);
     return {first, last};
   }
 
@@ -95,7 +120,7 @@ class PendingWrites {
     const int64_t from = std::max(offset, begin());
     const int64_t to = std::min(offset + static_cast<int64_t>(n), end());
     if (from < to)
-      std::memcpy(out + (from - offset), bytes_.get() + (from - begin_),
+      std::memcpy(out + (from - offset), memory_.bytes.get() + (from - begin_),
                   static_cast<size_t>(to - from));
   }
 
@@ -125,25 +150,10 @@ class PendingWrites {
   class Replaced final : public ReplacedBytes {
    public:
     explicit Replaced(const PendingWrites& pending) : pending_(pending) {}
-    void Clear() {
-      ranges_.clear();
-      bytes_.clear();
-    }
-    void Add(int64_t at, const uint8_t* bytes, size_t n) {
-      ranges_.push_back({at, n, bytes_.size()});
-      bytes_.insert(bytes_.end(), bytes, bytes + n);
-    }
     void Get(int64_t offset, uint8_t* out, size_t n) const override;
 
    private:
-    struct Range {
-      int64_t at;
-      size_t size;
-      size_t from;  // index in bytes_
-    };
     const PendingWrites& pending_;
-    std::vector<Range> ranges_;
-    std::vector<uint8_t> bytes_;
   };
 
   // Writes the n bytes at offset after checking that the file keeps its
@@ -164,11 +174,13 @@ class PendingWrites {
       return false;
     // The bytes the span grows by are the write's and the gap's, copied in
     // after this.
-    if (from < begin_) std::memmove(bytes_.get() + (begin_ - from), bytes_.get(), size_);
+    if (from < begin_)
+      std::memmove(memory_.bytes.get() + (begin_ - from), memory_.bytes.get(), size_);
     begin_ = from;
     size_ = static_cast<size_t>(to - from);
     if (gap)
-      std::memcpy(bytes_.get() + (gapFrom - begin_), gap, static_cast<size_t>(gapTo - gapFrom));
+      std::memcpy(memory_.bytes.get() + (gapFrom - begin_), gap,
+                  static_cast<size_t>(gapTo - gapFrom));
     return true;
   }
 
@@ -178,7 +190,8 @@ class PendingWrites {
   int64_t max_gap_;
   int64_t begin_ = 0;
   size_t size_ = 0;
-  std::unique_ptr<uint8_t[]> bytes_;  // kMaxSpan bytes, once a write came
+  Memory own_;
+  Memory& memory_;
   Replaced replaced_{*this};
 };
 
