@@ -107,6 +107,10 @@ class OverlayBinaryFile final : public MemoryWrittenFile {
 
 }  // namespace
 
+std::unique_ptr<BinaryFile> OverlayFile(std::unique_ptr<BinaryFile> base, ChangedBytes& changes) {
+  return std::make_unique<OverlayBinaryFile>(std::move(base), changes);
+}
+
 OverlaySceneryOpener::OverlaySceneryOpener(Disk& disk, std::string scenery_dir)
     : DiskSceneryOpener(disk, std::move(scenery_dir)) {}
 
@@ -114,8 +118,7 @@ OverlaySceneryOpener::~OverlaySceneryOpener() = default;
 
 std::unique_ptr<BinaryFile> OverlaySceneryOpener::OpenFile(const std::string& path) {
   std::unique_ptr<BinaryFile> base = disk_.OpenBinaryReadOnly(path);
-  ChangedBytes& changes = overlays_[disk_.Identity(path)];
-  return std::make_unique<OverlayBinaryFile>(std::move(base), changes);
+  return OverlayFile(std::move(base), overlays_[disk_.Identity(path)]);
 }
 
 const ChangedBytes* OverlaySceneryOpener::Changes(const std::string& path) const {

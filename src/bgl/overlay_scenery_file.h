@@ -39,6 +39,10 @@ class ChangedBytes {
   size_t size_ = 0;
 };
 
+// `base` read with `changes` laid over; its writes change only `changes`
+// (none lands before the start or past the end of `base`), never `base`.
+std::unique_ptr<BinaryFile> OverlayFile(std::unique_ptr<BinaryFile> base, ChangedBytes& changes);
+
 // Scenery files on a Disk, below `scenery_dir`, opened read-only (never for
 // writing, never created); each file's writes go to its ChangedBytes, kept
 // by the file's identity (device and inode) for every later open of it, by

@@ -140,9 +140,8 @@ void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
   console.SetColors(kWhite, kBlack);
   console.Print("File(s): ");
   console.PrintForeign(zone.filePattern, line_is_utf8);
+  OrderCorners(zone);
   if (zone.isRectangle) {
-    if (zone.lat1 > zone.lat2) std::swap(zone.lat1, zone.lat2);
-    if (zone.lon1 > zone.lon2) std::swap(zone.lon1, zone.lon2);
     ShowPosition(console, zone.lat1, zone.lon1);
     console.Print(" to ");
     ShowPosition(console, zone.lat2, zone.lon2);

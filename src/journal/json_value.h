@@ -1,5 +1,6 @@
-// A small JSON reader for the journal's lines: objects, arrays, strings,
-// numbers, true, false and null, nested at most a few levels deep.
+// JSON values held whole, for the journal's record lines: objects, arrays,
+// strings, numbers, true, false and null, nested at most a few levels deep
+// (read by JsonReader, which also reads values piece by piece).
 // Strings are byte strings: "\udc80" to "\udcff" standing alone are the raw
 // bytes 0x80 to 0xFF (how the journal keeps names that are not UTF-8).
 #ifndef ZONEWIPE_JOURNAL_JSON_VALUE_H_

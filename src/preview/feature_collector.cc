@@ -32,6 +32,8 @@ void FeatureCollector::Accepted(const ZoneEntry& zone) {
   feature_.lat2 = zone.lat2;
   feature_.lon2 = zone.lon2;
   feature_.rangeNm = zone.range;
+  feature_.notes = std::move(notes_);
+  notes_.clear();
 }
 
 void FeatureCollector::FileBegin(const std::string& name) {
@@ -96,7 +98,11 @@ void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands,
     ZoneEntry every;
     for (const KindWord& row : KindWords())
       if (row.kind) every.*row.flag = 1;
-    for (const auto& [file, walked] : walked_) {
+    // Named references, not a structured binding: lambdas cannot capture
+    // one before clang 16.
+    for (const auto& entry : walked_) {
+      const std::string& file = entry.first;
+      const std::set<std::pair<SectionKind, int>>& walked = entry.second;
       Inventory inventory([&](const RecordMet& record) { Keep(file, record, false); });
       ForEachEditorCall(every, [&](SectionKind section, int level) {
         if (walked.count({section, level})) return;

@@ -38,6 +38,8 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   void FileEnd(const std::string& name, float count) override;
   void EntryEnd(float total) override;
   void Met(const RecordMet& record) override;
+  // The coming entry's notes, handed over before its Accepted.
+  void EntryNotes(const std::vector<Note>& notes) { notes_ = notes; }
 
   // With --all-objects, walks the sections of the matched files that no
   // entry walked (through `opener`, which reads them as they were before
@@ -55,6 +57,7 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::string entryText_;
   ZoneEntry zone_;
   ZoneFeature feature_;
+  std::vector<Note> notes_;  // the coming entry's
   std::string file_;  // the file being walked, as the search returned it
   bool inFile_ = false;
   // The sections (section, level) each matched file had walked.

@@ -101,7 +101,21 @@ void WriteZoneFeature(std::ostream& out, const ZoneFeature& zone, JsonContext co
     out << ':';
     WriteJsonInteger(out, count);
   }
-  out << "}}}";
+  out << R"(},"notes":)";
+  WriteNotes(out, zone.notes, context);
+  out << "}}";
+}
+
+void WriteNotes(std::ostream& out, const std::vector<Note>& notes, JsonContext context) {
+  out << '[';
+  for (size_t i = 0; i < notes.size(); ++i) {
+    out << (i > 0 ? R"(,{"code":)" : R"({"code":)");
+    WriteJsonString(out, notes[i].code, context);
+    out << R"(,"text":)";
+    WriteJsonString(out, notes[i].text, context);
+    out << '}';
+  }
+  out << ']';
 }
 
 void WriteObjectFeature(std::ostream& out, const ObjectFeature& object, JsonContext context) {
@@ -162,7 +176,9 @@ void GeoJsonWriter::Object(const ObjectFeature& object) {
 void GeoJsonWriter::Finish() {
   if (finished_) return;
   finished_ = true;
-  out_ << "\n]}\n";
+  out_ << "\n],\"notes\":";
+  WriteNotes(out_, notes_);
+  out_ << "}\n";
   out_.flush();
 }
 

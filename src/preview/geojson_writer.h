@@ -5,6 +5,7 @@
 #define ZONEWIPE_PREVIEW_GEOJSON_WRITER_H_
 
 #include <ostream>
+#include <vector>
 
 #include "preview/json_text.h"
 #include "preview/preview_model.h"
@@ -17,6 +18,10 @@ void WriteZoneFeature(std::ostream& out, const ZoneFeature& zone,
                       JsonContext context = JsonContext::kFile);
 void WriteObjectFeature(std::ostream& out, const ObjectFeature& object,
                         JsonContext context = JsonContext::kFile);
+
+// Notes as a JSON array of {"code": ..., "text": ...}.
+void WriteNotes(std::ostream& out, const std::vector<Note>& notes,
+                JsonContext context = JsonContext::kFile);
 
 // Whether a position can be written as GeoJSON coordinates.
 bool ValidPosition(double latitude, double longitude);
@@ -33,6 +38,9 @@ class GeoJsonWriter {
   // object as a Point (null geometry when its position is not a valid one).
   void Zone(const ZoneFeature& zone);
   void Object(const ObjectFeature& object);
+  // The notes that belong to no entry, written at Finish as the
+  // collection's member "notes".
+  void CollectionNotes(const std::vector<Note>& notes) { notes_ = notes; }
 
   // Closes the collection. Without it the output is not valid JSON. Write
   // failures show in out's state; check it after Finish.
@@ -44,6 +52,7 @@ class GeoJsonWriter {
   std::ostream& out_;
   bool first_ = true;
   bool finished_ = false;
+  std::vector<Note> notes_;
 };
 
 }  // namespace zw::preview

@@ -87,6 +87,8 @@ void HtmlPageWriter::Finish() {
   WriteTable(kinds_);
   out_ << ",\"zoneLists\":";
   WriteTable(zoneLists_);
+  out_ << ",\"notes\":";
+  WriteNotes(out_, notes_, kScript);
   out_ << ",\"title\":";
   WriteJsonString(out_, title_, kScript);
   out_ << ",\"zones\":[";

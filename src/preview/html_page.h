@@ -28,6 +28,8 @@ class HtmlPageWriter {
   // zone list and line.
   void Zone(const ZoneFeature& zone);
   void Object(const ObjectFeature& object);
+  // The notes that belong to no entry, shown apart from the entries.
+  void CollectionNotes(const std::vector<Note>& notes) { notes_ = notes; }
 
   // Writes the zones, the tables the objects refer to, and the page's tail.
   // Write failures show in out's state; check it after Finish.
@@ -40,6 +42,7 @@ class HtmlPageWriter {
   std::ostream& out_;
   std::string title_;
   std::vector<ZoneFeature> zones_;
+  std::vector<Note> notes_;
   // The names that objects refer to by number, numbered as first met.
   Table files_, kinds_, zoneLists_;
   int64_t objects_ = 0;

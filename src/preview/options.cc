@@ -58,6 +58,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (!has_value && arg == "--all-objects") {
       o.allObjects = true;
+    } else if (!has_value && arg == "--strict") {
+      o.strict = true;
     } else {
       parsed.error = "unknown option " + arg;
       return parsed;
@@ -89,10 +91,13 @@ std::string UsageText() {
          "                   zonewipe-restore(1)\n"
          "  --all-objects    in the GeoJSON and the map, also the objects of kinds\n"
          "                   that no entry names\n"
+         "  --strict         exit with status 3 when the report gives a note (a line\n"
+         "                   accepted as written that probably means something else)\n"
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
-         "Exit status: 0 when done, 1 when a file cannot be read, 2 on a usage error.\n"
+         "Exit status: 0 when done, 1 when a file cannot be read, 2 on a usage error,\n"
+         "3 under --strict when a note was given.\n"
          "See zonewipe-preview(1).\n";
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "preview/note.h"
+
 namespace zw::preview {
 
 // An entry that disabled an object: its zone list and line number.
@@ -35,6 +37,8 @@ struct ZoneFeature {
   int64_t disabled = 0;
   // File name (as shown) -> that file's count, in run order.
   std::vector<std::pair<std::string, int64_t>> files;
+  // The entry's notes.
+  std::vector<Note> notes;
 };
 
 // One record met by the walks of the files that the accepted entries match.

@@ -16,10 +16,12 @@
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
 #include "preview/feature_collector.h"
+#include "preview/folder_notes.h"
 #include "preview/geojson_writer.h"
 #include "preview/html_page.h"
 #include "preview/journal_writer.h"
 #include "preview/near_miss.h"
+#include "preview/note_taker.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {
@@ -118,9 +120,30 @@ void WriteJournal(const std::string& path, const Journal& journal) {
   file.Commit();
 }
 
+// Hears no record.
+class NoRecords : public RecordObserver {
+ public:
+  void Met(const RecordMet&) override {}
+};
+
+// What the folder notes look at: the folder's files and, when the scenery
+// comes from a subfolder, that subfolder's name and files.
+FolderListing ListFolder(Disk& disk, const std::string& sceneryDir) {
+  FolderListing listing;
+  listing.names = disk.Search("", "*");
+  if (!sceneryDir.empty()) {
+    const std::string dir = sceneryDir.substr(0, sceneryDir.size() - 1);
+    listing.subfolder = dir.substr(dir.rfind('/') + 1);
+    listing.subfolderNames = disk.Search(sceneryDir, "*");
+  }
+  return listing;
+}
+
+std::string ShownName(std::string_view name) { return ForeignText(name, IsValidUtf8(name)); }
+
 }  // namespace
 
-void RunPreview(Disk& disk, Console& report, const Options& options) {
+int64_t RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
@@ -159,12 +182,16 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     if (!options.journal.empty())
       WriteJournal(options.journal, JournalWriter(disk, "").Build(folder, UtcTimestamp()));
     finish();  // with nothing in them
-    return;
+    return 0;
   }
   state.sceneryDir = *scenery;
 
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
+  const std::vector<Note> folderNotes = FolderNotes(ListFolder(disk, state.sceneryDir), ShownName);
+  text.FolderNotes(folderNotes);
+  if (geojson) geojson->CollectionNotes(folderNotes);
+  if (html) html->CollectionNotes(folderNotes);
   FeatureCollector features(options.allObjects, [&](const ZoneFeature& zone) {
     if (geojson) geojson->Zone(zone);
     if (html) html->Zone(zone);
@@ -181,7 +208,15 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
     run = &*with_journal;
     records = &*with_journal;
   }
-  SimulateRun(disk, state, *run, *records, !features_wanted);
+  // The notes of an entry reach the report and the features before the
+  // entry does.
+  NoteTaker notes(disk.Search(state.sceneryDir, "*"), [&](const std::vector<Note>& given) {
+    text.EntryNotes(given);
+    features.EntryNotes(given);
+  });
+  NoRecords noRecords;
+  BothObservers noted(notes, noRecords, *run, *records);
+  SimulateRun(disk, state, noted, noted, !features_wanted);
   if (features_wanted) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
@@ -194,6 +229,7 @@ void RunPreview(Disk& disk, Console& report, const Options& options) {
   if (journal) WriteJournal(options.journal, journal->Build(folder, UtcTimestamp()));
   finish();
   text.End();
+  return static_cast<int64_t>(folderNotes.size()) + notes.count();
 }
 
 }  // namespace zw::preview

@@ -3,6 +3,8 @@
 #ifndef ZONEWIPE_PREVIEW_PREVIEW_RUN_H_
 #define ZONEWIPE_PREVIEW_PREVIEW_RUN_H_
 
+#include <cstdint>
+
 #include "bgl/record_observer.h"
 #include "driver/program_state.h"
 #include "driver/run_observer.h"
@@ -49,8 +51,9 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
                  bool nearZoneOnly);
 
 // The whole preview of the disk's folder: the text report on `report`, and
-// the outputs the options ask for. Failures throw.
-void RunPreview(Disk& disk, Console& report, const Options& options);
+// the outputs the options ask for. Returns the number of notes given.
+// Failures throw.
+int64_t RunPreview(Disk& disk, Console& report, const Options& options);
 
 }  // namespace zw::preview
 

@@ -9,6 +9,7 @@
 #include "driver/show_position.h"
 #include "preview/cell_index.h"
 #include "preview/near_miss.h"
+#include "preview/note_lines.h"
 #include "zonelist/object_kinds.h"
 
 namespace zw::preview {
@@ -97,6 +98,22 @@ void TextReport::Accepted(const ZoneEntry& zone) {
   console_.Print(", objects:");
   for (std::string_view keyword : SummaryKinds(zone)) console_.Print(" " + std::string(keyword));
   console_.EndLine();
+  PrintNotes(entryNotes_, 2);
+  entryNotes_.clear();
+  console_.SetForeground(kLightGrey);
+}
+
+void TextReport::FolderNotes(const std::vector<Note>& notes) { PrintNotes(notes, 0); }
+
+void TextReport::EntryNotes(const std::vector<Note>& notes) { entryNotes_ = notes; }
+
+// In light magenta, which nothing else in the report uses.
+void TextReport::PrintNotes(const std::vector<Note>& notes, int indent) {
+  for (const Note& note : notes) {
+    console_.SetForeground(kLightMagenta);
+    for (const std::string& line : NoteLines(note, indent)) console_.PrintLine(line);
+    ++notes_;
+  }
   console_.SetForeground(kLightGrey);
 }
 
@@ -195,6 +212,9 @@ void TextReport::End() {
                      (disabled_ == 1 ? "" : "s") + " in " + std::to_string(filesChanged_.size()) +
                      " file(s) and keep " + std::to_string(nearMisses_) + " near miss" +
                      (nearMisses_ == 1 ? "" : "es") + ".");
+  console_.PrintLine(notes_ == 0 ? std::string("No notes.")
+                                 : std::to_string(notes_) + (notes_ == 1 ? " note" : " notes") +
+                                       " (marked \"note\" above).");
   console_.SetForeground(kLightGrey);
 }
 

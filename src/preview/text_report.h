@@ -18,6 +18,7 @@
 #include "driver/run_observer.h"
 #include "platform/console.h"
 #include "preview/near_miss.h"
+#include "preview/note.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw::preview {
@@ -31,6 +32,12 @@ class TextReport : public RunObserver, public RecordObserver {
   void Begin(const std::string& folder, const std::string& sceneryDir);
   // The closing summary.
   void End();
+
+  // The folder's notes, printed where the report stands (after Begin).
+  void FolderNotes(const std::vector<Note>& notes);
+  // An entry's notes, handed over before its Accepted, printed under its
+  // zone.
+  void EntryNotes(const std::vector<Note>& notes);
 
   void ZoneListBegin(const std::string& name) override;
   void Heading(int line, const std::string& text, bool line_is_utf8) override;
@@ -49,6 +56,7 @@ class TextReport : public RunObserver, public RecordObserver {
   };
   void PrintObject(const RecordMet& record);
   void PrintCount(float count);
+  void PrintNotes(const std::vector<Note>& notes, int indent);
 
   Console& console_;
   const LatitudeBands& bands_;
@@ -64,6 +72,9 @@ class TextReport : public RunObserver, public RecordObserver {
   int64_t disabled_ = 0, nearMisses_ = 0;
   // The names of the files in which something would be disabled.
   std::set<std::string> filesChanged_;
+  // The coming entry's notes, and all notes printed.
+  std::vector<Note> entryNotes_;
+  int64_t notes_ = 0;
 };
 
 }  // namespace zw::preview

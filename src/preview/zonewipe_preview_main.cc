@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
   zw::ConsoleOutput& out = report_on_stdout ? static_cast<zw::ConsoleOutput&>(terminal) : nowhere;
   zw::Console report(out, zw::kUnboundedWidth);
   try {
-    zw::preview::RunPreview(disk, report, options);
+    const int64_t notes = zw::preview::RunPreview(disk, report, options);
     report.ResetAttributes();
     // A report cut short (a full disk behind standard output) is a failure.
     zw::CheckStandardOutput();
-    return 0;
+    return options.strict && notes > 0 ? 3 : 0;
   } catch (const std::exception& e) {
     if (report.column() != 0) report.EndLine();
     report.ResetAttributes();

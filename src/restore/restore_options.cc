@@ -40,20 +40,25 @@ std::string RestoreUsage() {
   return "Usage: zonewipe-restore [--dry-run] JOURNAL [FOLDER]\n"
          "\n"
          "Puts back the records that `zonewipe /E` disabled, from the undo journal\n"
-         "that `zonewipe-preview --journal JOURNAL` wrote before the run. FOLDER\n"
-         "(default: the folder named in the journal) is the folder the run was in.\n"
+         "that `zonewipe-preview --journal JOURNAL` wrote before the run (\"-\":\n"
+         "read it from standard input; a pipe will do). FOLDER (default: the folder\n"
+         "named in the journal) is the folder the run was in: give it when the\n"
+         "folder has moved since, or is reached here by another path.\n"
          "A record is restored only where it still holds the bytes the run wrote;\n"
          "one that holds its original bytes is left untouched, one that holds\n"
-         "neither is left and reported.\n"
+         "neither is left and reported. Every name the journal holds is checked\n"
+         "against its hash from before the run.\n"
          "\n"
          "Options:\n"
-         "  -n, --dry-run  say what would be restored, write nothing\n"
+         "  -n, --dry-run  say what the restore would do, write nothing\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n"
          "\n"
-         "Exit status: 0 every record restored or untouched; 1 some left (changed,\n"
-         "in a missing or resized file) or a read or write failed; 2 a usage error\n"
-         "or a journal that is not valid (nothing is written then).\n";
+         "Exit status: 0 every file as before the run; 1 some records left (changed,\n"
+         "in a file that cannot be opened) or a read or write failed; 2 a usage\n"
+         "error or a journal that is not valid (nothing is written then); 3 a file\n"
+         "that does not match its hash from before the run (restore it from your\n"
+         "backup). A dry run ends with the status the restore would.\n";
 }
 
 }  // namespace zw::restore

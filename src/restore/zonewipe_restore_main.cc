@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "driver/failure_report.h"
+#include "journal/byte_reader.h"
 #include "journal/journal_reader.h"
-#include "journal/string_lines.h"
+#include "platform/input_stream.h"
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"
+#include "restore/held_journal.h"
 #include "restore/restore.h"
 #include "restore/restore_options.h"
 
@@ -41,34 +43,41 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The whole journal is read and checked before the first write.
-  zw::Journal journal;
+  // The whole journal is read and checked before the first write, as it
+  // comes (it may come from a pipe): what the restore keeps of it is held
+  // packed, never its text.
+  zw::restore::HeldJournal journal;
+  const std::string journal_name = line.journal == "-" ? zw::kStandardInputName : line.journal;
   try {
-    zw::NativeDisk here;
-    const std::unique_ptr<zw::BinaryFile> file = here.OpenBinaryReadOnly(line.journal);
-    // A journal holds a line of a few hundred bytes per record: one of more
-    // than a GiB is not one, and is not read into memory.
-    if (file->Length() > (int64_t{1} << 30))
+    const std::unique_ptr<zw::InputStream> stream = zw::OpenInputStream(line.journal);
+    // A file larger than any journal is refused unread.
+    if (stream->Size() && *stream->Size() > zw::kMaxJournalBytes)
       throw zw::JournalError(1, "not an undo journal (larger than 1 GiB)");
-    zw::StringLines lines(zw::ReadWholeFile(*file));
-    journal = zw::ReadJournal(lines);
+    zw::ByteReader in(*stream, zw::kMaxJournalBytes);
+    zw::ReadJournal(in, journal);
   } catch (const zw::JournalError& error) {
-    Fail(line.journal + ": " + error.what() + "; nothing restored");
+    Fail(journal_name + ": " + error.what() + "; nothing restored");
     return 2;
   } catch (const std::exception& error) {
     Fail(error.what());
     return 1;
   }
 
-  if (line.folder.empty() && journal.folder.empty()) {
-    Fail(line.journal + ": the journal names no folder; give FOLDER");
+  const std::string& recorded = journal.header().folder;
+  if (line.folder.empty() && recorded.empty()) {
+    Fail(journal_name + ": the journal names no folder; give FOLDER");
     return 2;
   }
-  zw::NativeDisk disk(line.folder.empty() ? journal.folder : line.folder);
+  zw::NativeDisk disk(line.folder.empty() ? recorded : line.folder);
   try {
     disk.CurrentDirectory();
   } catch (const zw::PlatformError& error) {
-    Fail(error.what());
+    std::string reason = error.what();
+    if (line.folder.empty())
+      reason += "; that is the folder the journal records: if the folder was moved, or is "
+                "reached from here by another path, give its path as FOLDER "
+                "(zonewipe-restore JOURNAL FOLDER)";
+    Fail(reason);
     return 2;
   }
   zw::NativeConsoleOutput out(false);

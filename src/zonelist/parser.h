@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "zonelist/entry_reader.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {
@@ -19,12 +20,6 @@ namespace zw {
 // complete entry.
 std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zone,
                                         Console& console, Keyboard& keyboard);
-
-// The leading number of `text`, read as a numeric literal: optional sign,
-// digits with an optional point and fraction (or a point and at least one
-// digit), optional exponent "E" with optional sign and at least one digit.
-// Text that does not begin with a number reads as 0.
-double LeadingNumber(std::string_view text);
 
 }  // namespace zw
 

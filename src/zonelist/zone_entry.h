@@ -24,6 +24,10 @@ struct ZoneEntry {
 // A kind flag counts as set when its value rounded to an integer is not 0.
 bool FlagSet(float flag);
 
+// Orders a rectangle entry's corners so that lat1 <= lat2 and lon1 <= lon2
+// (the south-west corner first); a centre-and-range entry stays as it is.
+void OrderCorners(ZoneEntry& zone);
+
 }  // namespace zw
 
 #endif  // ZONEWIPE_ZONELIST_ZONE_ENTRY_H_

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "../support/dry_run_wording.h"
+
 namespace zw::e2e {
 
 namespace fs = std::filesystem;
@@ -239,12 +241,20 @@ testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
            << preview.out;
   }
 
-  // The preview's journal takes the copy back to the originals.
+  // The preview's journal takes the copy back to the originals, as its dry
+  // run first says, in its own words.
+  const ProcessResult dry =
+      RunProcess({ZONEWIPE_RESTORE_BINARY, "--dry-run", journal, copy.dir()}, "/", std::nullopt);
   const ProcessResult restore =
       RunProcess({ZONEWIPE_RESTORE_BINARY, journal, copy.dir()}, "/", std::nullopt);
   if (restore.timed_out || restore.exit_code != 0)
     return testing::AssertionFailure() << "the restore failed (" << restore.exit_code
                                        << "): " << restore.err << restore.out;
+  if (dry.exit_code != restore.exit_code || dry.out != DryRunWording(restore.out))
+    return testing::AssertionFailure() << "the dry run (" << dry.exit_code
+                                       << ") says otherwise than the restore:\n"
+                                       << dry.out << "the restore:\n"
+                                       << restore.out;
   for (const auto& [name, state] : before) {
     if (ReadWholeFile(copy.Path(name)).value_or("") != state.bytes)
       return testing::AssertionFailure() << name << ": not restored to its bytes before the run\n"

@@ -58,7 +58,7 @@ std::vector<EntryRun> ParseZonewipeTranscript(const std::string& out);
 // file's and entry's count is equal and that the copy's bytes are the
 // originals with exactly the listed records disabled; and that the restore
 // of the preview's undo journal takes the copy back to the originals, byte
-// for byte. `entries`, when
+// for byte, after a dry run that reports and ends as it. `entries`, when
 // given, receives the preview's entries.
 testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
                                                  std::vector<EntryRun>* entries = nullptr);

@@ -40,12 +40,18 @@ void WriteScenery(const Scratch& scratch, const std::string& description,
   }
 }
 
-TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
-  Scratch scratch;
+// The demo's scenery and zone list in the scratch folder.
+testing::AssertionResult BuildDemo(const Scratch& scratch) {
   const ProcessResult built = RunProcess(
       {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.dir()}, scratch.dir(), std::nullopt);
-  ASSERT_EQ(built.exit_code, 0) << built.err;
+  if (built.exit_code != 0) return testing::AssertionFailure() << built.err;
   scratch.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  return testing::AssertionSuccess();
+}
+
+TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
+  Scratch scratch;
+  ASSERT_TRUE(BuildDemo(scratch));
   std::vector<EntryRun> entries;
   ASSERT_TRUE(PreviewKeepsItsContract(scratch, &entries));
   ASSERT_EQ(entries.size(), 3u);
@@ -471,6 +477,51 @@ TEST(PreviewE2E, CommandLine) {
   EXPECT_EQ(here.exit_code, 0) << here.err;
   EXPECT_TRUE(Contains(here.out, "Preview of " + fs::canonical(demo.dir()).string())) << here.out;
   EXPECT_TRUE(Contains(here.out, "  AREA.BGL: 2 objects disabled")) << here.out;
+}
+
+// Notes are given in the report, counted in its summary, and carried by the
+// GeoJSON; --strict makes any of them exit status 3, once everything is
+// written, and gives way to a usage error and to a read failure.
+TEST(PreviewE2E, NotesAndStrict) {
+  Scratch demo;
+  ASSERT_TRUE(BuildDemo(demo));
+  const ProcessResult plain = RunPreview({"--strict", demo.dir()});
+  EXPECT_EQ(plain.exit_code, 0) << plain.out;
+  EXPECT_TRUE(Contains(plain.out, "\nNo notes.\n")) << plain.out;
+
+  Scratch noted;
+  WriteScenery(noted, kEveryKind);
+  noted.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NBD"});
+  noted.WriteFile("OLD.ZNL.txt", "area N4730 E00830 10 VOR\r\n");
+  Scratch out;
+  const std::string json = out.Path("area.geojson"), page = out.Path("area.html"),
+                    journal = out.Path("undo.jsonl");
+  const ProcessResult r = RunPreview(
+      {"--strict", "--geojson", json, "--html", page, "--journal", journal, noted.dir()});
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Contains(r.out, "\nnote zone-list-look-alike: \"OLD.ZNL.txt\" is not read")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "  files NBD.BGL, objects: VOR\n"
+                              "  note file-word-replaced: \"NBD\" is another file word: it replaces \"area\" (only\n"
+                              "      the last file word counts).\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "\n4 notes (marked \"note\" above).\n")) << r.out;
+  // The report and the files are whole.
+  EXPECT_TRUE(Contains(r.out, "zonewipe /E would disable 0 objects")) << r.out;
+  const std::string geojson = out.ReadFile("area.geojson");
+  EXPECT_TRUE(Contains(geojson, R"("notes":[{"code":"file-word-replaced","text":)")) << geojson;
+  EXPECT_TRUE(Contains(geojson, R"(],"notes":[{"code":"zone-list-look-alike","text":)")) << geojson;
+  EXPECT_TRUE(Contains(out.ReadFile("area.html"), R"("code":"kind-like-file-word")"));
+  EXPECT_TRUE(ReadWholeFile(journal).has_value());
+  // Without --strict the same preview succeeds.
+  EXPECT_EQ(RunPreview({noted.dir()}).exit_code, 0);
+
+  EXPECT_EQ(RunPreview({"--strict", "--bogus", noted.dir()}).exit_code, 2);
+  // A line longer than a zone list may hold, after an entry with a note.
+  noted.WriteZoneList("AREA.ZNL", {"area N4730 E00830 10", std::string(2 << 20, 'x')});
+  const ProcessResult failed = RunPreview({"--strict", noted.dir()});
+  EXPECT_EQ(failed.exit_code, 1) << failed.out;
+  EXPECT_TRUE(Contains(failed.out, "note no-kind:")) << failed.out;
+  EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
 }
 
 // Colour only on a terminal, and never when NO_COLOR is set and not empty.

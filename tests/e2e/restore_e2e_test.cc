@@ -16,9 +16,11 @@
 #include <sstream>
 #include <thread>
 
+#include "../support/dry_run_wording.h"
 #include "acceptance_util.h"
 #include "golden.h"
 #include "harness.h"
+#include "preview_contract.h"
 
 namespace zw::e2e {
 namespace {
@@ -133,7 +135,9 @@ TEST(RestoreE2E, AfterAnInteractiveRunThatSkippedAnEntry) {
 }
 
 // A record changed after the run is refused and named; every other record
-// is restored; a dry run first says so and writes nothing.
+// is restored; the file then differs from its hash from before the run,
+// which ends the restore with exit status 3; a dry run first says so and
+// writes nothing.
 TEST(RestoreE2E, OnlyRecordsChangedSinceTheRunAreRefused) {
   Scratch scratch;
   BuildDemo(scratch, "demo");
@@ -147,10 +151,10 @@ TEST(RestoreE2E, OnlyRecordsChangedSinceTheRunAreRefused) {
   const auto edited = BglFiles(scratch.Path("demo"));
 
   const ProcessResult dry = Restore(scratch, {"--dry-run", "undo.jsonl"});
-  EXPECT_EQ(dry.exit_code, 1);
+  EXPECT_EQ(dry.exit_code, 3);
   EXPECT_EQ(BglFiles(scratch.Path("demo")), edited);
   const ProcessResult r = Restore(scratch, {"undo.jsonl"});
-  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
   EXPECT_EQ(SplitLines(dry.out).size(), SplitLines(r.out).size());
   EXPECT_NE(r.out.find("LSZH.BGL: COM record at offset 372 (journal line 2) holds neither its "
                        "original nor its disabled bytes"),
@@ -194,6 +198,13 @@ TEST(RestoreE2E, HostileJournalsWriteNothing) {
       {"out of the folder", outside("../VICTIM.BGL"), "line 1: a file name with \".\" or \"..\""},
       {"an absolute name", outside(scratch.Path("VICTIM.BGL")), "line 1: an absolute file name"},
       {"not a journal", ReadSourceFile("demo/ZURICH.ZNL"), "line 1: not an undo journal"},
+      {"a lone surrogate in the header",
+       [&] {
+         std::string h = journal;
+         ReplaceAll(h, "\"folder\":\"", "\"folder\":\"\\udb00");
+         return h;
+       }(),
+       "line 1: not JSON: a lone surrogate \\udb00 in a string"},
   };
   const auto demo = BglFiles(scratch.Path("demo"));
   for (const Case& c : cases) {
@@ -380,6 +391,207 @@ TEST(RestoreE2E, CommandLine) {
   const ProcessResult no_folder = Restore(scratch, {"undo.jsonl", "nowhere"});
   EXPECT_EQ(no_folder.exit_code, 2);
   EXPECT_NE(no_folder.err.find("nowhere"), std::string::npos);
+}
+
+
+void Put32(std::string& bytes, size_t at, uint32_t value) {
+  for (size_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+// Scenery files with a section laid over another's records, as a
+// generated folder now and then holds: a marker whose position fields are
+// an NDB's (NdbBgl's, at 47°N 8°E), and a marker section inside an ILS
+// record, between its two positions.
+std::string MarkerOnNdbBgl() {
+  std::string bgl = NdbBgl(1);  // the NDB at 128, its position at 132 to 137
+  bgl[130] = 5;                 // a middle marker, its position at 132 to 137
+  bgl[141] = bgl[142] = 0;      // the end of the marker section
+  Put32(bgl, 102, 130);
+  return bgl;
+}
+
+std::string MarkerInsideIlsBgl() {
+  const std::string position = NdbBgl(1).substr(132, 6);
+  std::string ils(54, '\0');
+  for (size_t k = 1; k < ils.size(); ++k) ils[k] = static_cast<char>(1 + k * 7 % 251);
+  ils[0] = 5;
+  ils.replace(5, 6, position);
+  ils.replace(44, 6, position);
+  ils[20] = 4;  // an inner marker, its position at 22 to 27
+  ils.replace(22, 6, position);
+  ils[31] = ils[32] = 0;  // the end of the marker section
+  std::string bgl = EmptyBgl() + ils + "\xff";
+  Put32(bgl, 18, 128);
+  Put32(bgl, 102, 148);
+  return bgl;
+}
+
+// On those files, with zones that reach both records of each pair (for the
+// marker on the NDB, a zone that holds 0°N 0°E, where the NDB's disable put
+// the marker), the dry run decides, reports and ends as the restore, which
+// takes the files back whole: the contract checks it. Each journal holds
+// both records of its pair, so the case is met.
+TEST(RestoreE2E, DryRunSaysWhatTheRestoreDoesOnFilesWithSectionsOverOthers) {
+  struct Case {
+    const char* what;
+    std::string bgl;
+    std::vector<std::string> zones;
+    const char* records;  // the journal's record kinds, in its order
+  } cases[] = {
+      {"a marker on an NDB", MarkerOnNdbBgl(),
+       {"* N4700 E00800 8 NDB", "* N0001 E00001 8 IMO"}, "NDB marker"},
+      {"a marker inside an ILS record", MarkerInsideIlsBgl(), {"* N4700 E00800 8 ILS IMO"},
+       "marker ILS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    scratch.WriteFile("CRAFT.BGL", c.bgl);
+    scratch.WriteZoneList("CRAFT.ZNL", c.zones);
+    EXPECT_TRUE(PreviewKeepsItsContract(scratch));
+    std::string kinds;
+    const std::string journal = ReadWholeFile(scratch.control_dir() + "/undo.jsonl").value_or("");
+    for (const std::string& line : SplitLines(journal)) {
+      const size_t kind = line.find("\"kind\":\"");
+      if (kind == std::string::npos) continue;
+      if (!kinds.empty()) kinds += ' ';
+      kinds += line.substr(kind + 8, line.find('"', kind + 8) - kind - 8);
+    }
+    EXPECT_EQ(kinds, c.records);
+  }
+}
+
+// A file with two names (a hard link) when the preview ran, two files when
+// zonewipe ran (the link broken by a copy and a rename): the run disables
+// the same objects in both, and the restore takes each back, checking each
+// against the hash; the dry run says so first. When the zone lists changed
+// between the preview and the run, both files differ after it: each is
+// named, with what most likely happened and what to do, and the restore
+// ends with exit status 3, as its dry run does.
+TEST(RestoreE2E, AHardLinkBrokenSinceThePreviewIsRestoredInBothFiles) {
+  for (bool zones_changed : {false, true}) {
+    SCOPED_TRACE(zones_changed ? "the zone lists changed" : "as previewed");
+    Scratch scratch;
+    BuildDemo(scratch, "demo");
+    ASSERT_EQ(link(scratch.Path("demo/LSZH.BGL").c_str(), scratch.Path("demo/ZRH.BGL").c_str()), 0);
+    scratch.WriteFile("demo/ZURICH.ZNL", "* N4727 E00833 8 VOR ILS NDB\r\n");
+    const std::string before = scratch.ReadFile("demo/LSZH.BGL");
+    ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+    ASSERT_NE(scratch.ReadFile("undo.jsonl").find(R"("alsoNamed":["ZRH.BGL"])"), std::string::npos);
+    // cp and mv, as a user's tools do.
+    scratch.WriteFile("demo/ZRH.TMP", scratch.ReadFile("demo/ZRH.BGL"));
+    std::filesystem::rename(scratch.Path("demo/ZRH.TMP"), scratch.Path("demo/ZRH.BGL"));
+    if (zones_changed)
+      scratch.WriteFile("demo/ZURICH.ZNL", "* N4727 E00833 8 VOR ILS NDB IMO\r\n");
+    ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+    ASSERT_NE(scratch.ReadFile("demo/ZRH.BGL"), before);
+
+    const ProcessResult dry = Restore(scratch, {"--dry-run", "undo.jsonl"});
+    const ProcessResult r = Restore(scratch, {"undo.jsonl"});
+    EXPECT_EQ(r.exit_code, zones_changed ? 3 : 0) << r.out << r.err;
+    EXPECT_EQ(dry.exit_code, r.exit_code);
+    EXPECT_EQ(dry.out, DryRunWording(r.out));
+    EXPECT_NE(r.out.find("ZRH.BGL: no longer the same file as LSZH.BGL"), std::string::npos) << r.out;
+    for (const char* name : {"LSZH.BGL", "ZRH.BGL"}) {
+      SCOPED_TRACE(name);
+      const std::string counts = std::string(name) + ": 4 restored, 0 untouched, 0 changed; ";
+      if (!zones_changed) {
+        EXPECT_NE(r.out.find(counts + "the file matches its hash from before the run\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(scratch.ReadFile(std::string("demo/") + name), before);
+        continue;
+      }
+      EXPECT_NE(r.out.find(counts + "the file does not match its hash from before the run\n" +
+                           name + ": most likely the zone lists changed between the preview "
+                           "and the run (so the run disabled objects that the journal does not "
+                           "hold), or the file was edited since; restore it from your backup, "
+                           "and next time preview again just before the run\n"),
+                std::string::npos)
+          << r.out;
+    }
+    EXPECT_NE(r.out.find(zones_changed
+                             ? "Total: 8 restored, 0 untouched, 0 changed; 2 files do not match "
+                               "their hash from before the run\n"
+                             : "Total: 8 restored, 0 untouched, 0 changed\n"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
+// The journal may come from a pipe (a process substitution, say) or from
+// standard input, "-": the restore is the same as from the file; a bad
+// journal there is named "standard input".
+TEST(RestoreE2E, AJournalFromAPipeOrStandardInput) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+  const ProcessResult dry = Restore(scratch, {"--dry-run", "undo.jsonl"});
+  ASSERT_EQ(dry.exit_code, 0) << dry.err;
+  const std::string journal = scratch.ReadFile("undo.jsonl");
+  const std::string binary = RestoreBinary();
+  const ProcessResult piped = RunProcess(
+      {"sh", "-c", "cat undo.jsonl | \"$0\" --dry-run - demo", binary}, scratch.dir(), std::nullopt);
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(piped.out, dry.out);
+  const ProcessResult fd = RunProcess({"sh", "-c", "\"$0\" --dry-run /dev/fd/3 3<undo.jsonl", binary},
+                                      scratch.dir(), std::nullopt);
+  EXPECT_EQ(fd.exit_code, 0) << fd.err;
+  EXPECT_EQ(fd.out, dry.out);
+  const ProcessResult r = RunProcess({binary, "-"}, scratch.dir(), journal);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Total: 16 restored, 0 untouched, 0 changed\n"), std::string::npos) << r.out;
+  const ProcessResult bad = RunProcess({binary, "-"}, scratch.dir(), journal + "{\n");
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_NE(bad.err.find("zonewipe-restore: standard input: line 18: not JSON"), std::string::npos)
+      << bad.err;
+  const ProcessResult none = RunProcess({binary, "-"}, scratch.dir(), std::nullopt);
+  EXPECT_EQ(none.exit_code, 2);
+  EXPECT_NE(none.err.find("standard input: line 1: not an undo journal (the file is empty)"),
+            std::string::npos)
+      << none.err;
+}
+
+// The folder moved since the preview: the restore names the folder the
+// journal records and says that FOLDER can be given, which restores it.
+TEST(RestoreE2E, AMovedFolderIsNamedAndCanBeGiven) {
+  Scratch scratch;
+  BuildDemo(scratch, "demo");
+  ASSERT_EQ(PreviewWithJournal(scratch, "demo", "undo.jsonl").exit_code, 0);
+  ASSERT_EQ(RunIn(scratch, "demo", "").exit_code, 0);
+  std::filesystem::rename(scratch.Path("demo"), scratch.Path("moved"));
+  const ProcessResult lost = Restore(scratch, {"undo.jsonl"});
+  EXPECT_EQ(lost.exit_code, 2);
+  EXPECT_EQ(lost.out, "");
+  const std::string recorded = std::filesystem::canonical(scratch.dir()).string() + "/demo";
+  EXPECT_NE(lost.err.find("cannot open folder " + recorded + ": No such file or directory; "
+                          "that is the folder the journal records: if the folder was moved, or "
+                          "is reached from here by another path, give its path as FOLDER"),
+            std::string::npos)
+      << lost.err;
+  const ProcessResult found = Restore(scratch, {"undo.jsonl", "moved"});
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+  EXPECT_NE(found.out.find("Total: 16 restored"), std::string::npos);
+}
+
+// A symbolic link in the folder is followed, as zonewipe followed it: here
+// the scenery subfolder, which lies outside the folder; the restore writes
+// the files it leads to, the very files the run wrote.
+TEST(RestoreE2E, SymbolicLinksInTheFolderAreFollowedAsTheRunFollowedThem) {
+  Scratch scratch;
+  BuildDemo(scratch, "elsewhere");
+  scratch.MakeDir("fs");
+  std::filesystem::rename(scratch.Path("elsewhere/ZURICH.ZNL"), scratch.Path("fs/ZURICH.ZNL"));
+  std::filesystem::create_directory_symlink(scratch.Path("elsewhere"), scratch.Path("fs/scenery"));
+  const auto before = BglFiles(scratch.Path("elsewhere"));
+  ASSERT_EQ(PreviewWithJournal(scratch, "fs", "undo.jsonl").exit_code, 0);
+  ASSERT_EQ(RunIn(scratch, "fs", "").exit_code, 0);
+  ASSERT_NE(BglFiles(scratch.Path("elsewhere")), before);
+  const ProcessResult r = Restore(scratch, {"undo.jsonl"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("scenery/LSZH.BGL: 14 restored"), std::string::npos) << r.out;
+  EXPECT_EQ(BglFiles(scratch.Path("elsewhere")), before);
 }
 
 }  // namespace

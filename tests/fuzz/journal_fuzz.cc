@@ -10,8 +10,9 @@
 //     as many disabled as original bytes;
 //   - written out again, it reads back to the same text;
 //   - restored (dry run, then for real) on files of the header's lengths
-//     (up to 4 KiB) filled with a pattern: no file changes its length, a dry
-//     run changes no byte, and a real run changes only bytes inside the
+//     (up to 4 KiB, under every name) filled with a pattern: no file changes
+//     its length, a dry run changes no byte and reports and ends as the
+//     real run then does, and a real run changes only bytes inside the
 //     fields of records, to their original bytes.
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +22,10 @@
 #include "journal/journal_lines.h"
 #include "journal/journal_name.h"
 #include "journal/journal_reader.h"
-#include "journal/string_lines.h"
 #include "platform/console_output.h"
 #include "platform/disk.h"
 #include "restore/restore.h"
+#include "support/dry_run_wording.h"
 #include "support/memory_disk.h"
 #include "support/memory_output.h"
 
@@ -71,13 +72,18 @@ void CheckRestore(const Journal& journal) {
     std::string bytes(static_cast<size_t>(file.length), '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 3);
     disk.files[file.name] = bytes;
+    for (const std::string& other : file.alsoNamed) disk.files[other] = bytes;
   }
   const auto before = disk.files;
-  MemoryOutput out;
-  const int dry = restore::RunRestore(journal, disk, {true, false}, out);
-  Check(dry == 0 || dry == 1, "a dry run's exit status");
+  MemoryOutput dry_out, out;
+  const int dry = restore::RunRestore(journal, disk, {true, false}, dry_out);
+  Check(dry == restore::kAllAsBefore || dry == restore::kRecordsLeft ||
+            dry == restore::kFileDiffers,
+        "a dry run's exit status");
   Check(disk.files == before, "a dry run wrote");
-  restore::RunRestore(journal, disk, {false, false}, out);
+  Check(restore::RunRestore(journal, disk, {false, false}, out) == dry,
+        "a dry run that ends otherwise than the restore");
+  Check(DryRunWording(out.text) == dry_out.text, "a dry run that reports otherwise than the restore");
   for (const auto& [name, bytes] : disk.files) {
     const std::string& old = before.at(name);
     Check(bytes.size() == old.size(), "a file changed its length");
@@ -102,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   zw::Journal journal;
   try {
-    zw::StringLines lines(text);
-    journal = zw::ReadJournal(lines);
+    journal = zw::ReadJournal(text);
   } catch (const zw::JournalError& error) {
     int lines = 1;
     for (char c : text) lines += c == '\n';
@@ -112,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   zw::CheckJournal(journal);
   const std::string again = zw::JournalText(journal);
-  zw::StringLines reread(again);
-  zw::Check(zw::JournalText(zw::ReadJournal(reread)) == again, "a journal that does not read back");
+  zw::Check(zw::JournalText(zw::ReadJournal(again)) == again, "a journal that does not read back");
   zw::CheckRestore(journal);
   return 0;
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "journal/byte_reader.h"
 #include "journal/journal_lines.h"
-#include "journal/string_lines.h"
+#include "platform/input_stream.h"
 
 namespace zw {
 namespace {
@@ -26,10 +30,7 @@ Journal Sample() {
   return j;
 }
 
-Journal Read(const std::string& text) {
-  StringLines lines(text);
-  return ReadJournal(lines);
-}
+Journal Read(const std::string& text) { return ReadJournal(text); }
 
 TEST(JournalReaderTest, ReadsBackWhatWasWritten) {
   const Journal j = Sample();
@@ -79,6 +80,17 @@ TEST(JournalReaderTest, RefusesBadJournalsNamingTheLine) {
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 1, "not an undo journal"},
       {"version 2", R"({"journal":"zonewipe-undo","version":2,"folder":"/","time":"","files":[]})",
        1, "journal version 2"},
+      // Once the line names the format, what is wrong with it is said.
+      {"lone surrogate",
+       R"({"journal":"zonewipe-undo","version":1,"folder":"/fs\ud800","time":"","files":[]})", 1,
+       "not JSON: a lone surrogate \\ud800 in a string (alone, only \\udc80 to \\udcff are "
+       "allowed: the bytes 0x80 to 0xFF of a name that is not UTF-8) at column 53"},
+      {"damaged header", header.substr(0, 60) + "\n" + good_record, 1, "not JSON: "},
+      {"repeated member",
+       R"({"journal":"zonewipe-undo","version":1,"version":1,"folder":"/","time":"","files":[]})",
+       1, "not JSON: repeated key \"version\""},
+      {"no folder", R"({"journal":"zonewipe-undo","version":1,"time":"","files":[]})", 1,
+       "no \"folder\""},
       {"absolute name", with_file("/etc/passwd.BGL"), 1, "absolute"},
       {"parent folder", with_file("../LSZH.BGL"), 1, "\"..\""},
       {"dot folder", with_file("./LSZH.BGL"), 1, "\"..\""},
@@ -105,6 +117,9 @@ TEST(JournalReaderTest, RefusesBadJournalsNamingTheLine) {
       {"empty line", header + "\n" + good_record, 2, "empty line"},
       {"not an object", record("[1,2]"), 3, "not a JSON object"},
       {"record given twice", header + good_record + good_record, 3, "twice"},
+      {"given twice, then damaged", header + good_record + good_record + "{\n", 3, "twice"},
+      {"a line too long", record(std::string(70000, ' ') + good_record), 3,
+       "a line longer than 65536 bytes"},
       {"unknown file", record(R"({"file":"OTHER.BGL","kind":"VOR","recordKind":3,"offset":1,)"
                               R"("fields":[{"offset":2,"original":"01","disabled":"00"}]})"),
        3, "does not list"},
@@ -149,6 +164,64 @@ TEST(JournalReaderTest, RefusesBadJournalsNamingTheLine) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
           << c.what << ": " << error.what();
     }
+  }
+}
+
+// A stream that hands out its bytes a few at a time, as a pipe may.
+class Trickle : public InputStream {
+ public:
+  explicit Trickle(std::string bytes) : bytes_(std::move(bytes)) {}
+  size_t Read(uint8_t* out, size_t n) override {
+    n = std::min({n, bytes_.size() - at_, 1 + at_ % 7});
+    std::copy_n(bytes_.data() + at_, n, out);
+    at_ += n;
+    return n;
+  }
+  std::optional<int64_t> Size() const override { return std::nullopt; }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+class Collect : public JournalReceiver {
+ public:
+  void Record(JournalRecord&& record, size_t file, ObjectKind kind) override {
+    journal.records.push_back(std::move(record));
+    files.push_back(file);
+    kinds.push_back(kind);
+  }
+  void Header(JournalHeader&& header) override {
+    journal.folder = header.folder;
+    journal.time = header.time;
+    for (size_t f = 0; f < header.files.size(); ++f) journal.files.push_back(header.files.Get(f));
+  }
+  Journal journal;
+  std::vector<size_t> files;
+  std::vector<ObjectKind> kinds;
+};
+
+// Read from a stream in pieces, a journal is read as from its text, each
+// record handed on with its file and kind; a stream longer than the limit
+// is refused on the line where the limit falls.
+TEST(JournalReaderTest, ReadsAJournalInPiecesAsItComes) {
+  const std::string text = JournalText(Sample());
+  Trickle stream(text);
+  ByteReader in(stream, static_cast<int64_t>(text.size()));
+  Collect collect;
+  ReadJournal(in, collect);
+  EXPECT_EQ(JournalText(collect.journal), text);
+  EXPECT_EQ(collect.files, (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(collect.kinds, (std::vector<ObjectKind>{ObjectKind::kIls, ObjectKind::kTexture}));
+
+  Trickle longer(text);
+  ByteReader limited(longer, static_cast<int64_t>(text.size()) - 1);
+  try {
+    ReadJournal(limited, collect);
+    ADD_FAILURE() << "read past the limit";
+  } catch (const JournalError& error) {
+    EXPECT_EQ(error.line(), 3);
+    EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos) << error.what();
   }
 }
 

@@ -88,7 +88,7 @@ TEST(GeoJsonWriter, RectangleZoneFeature) {
             R"([9,47.25],[9,47.75],[8.25,47.75],[8.25,47.25]]]},"properties":{"feature":"zone",)"
             R"("zoneList":"ZURICH.ZNL","line":5,"entry":"* N4715 E00815 N4745 E00900 TEX IMO",)"
             R"("kinds":["IMO","TEX"],"shape":"rectangle","clipped":false,"disabled":6,)"
-            R"("files":{"LSZH.BGL":3,"SWISS.BGL":3}}})");
+            R"("files":{"LSZH.BGL":3,"SWISS.BGL":3},"notes":[]}})");
 }
 
 TEST(GeoJsonWriter, CircleAndZonesOutsideAndRepeatedFileNames) {
@@ -103,7 +103,7 @@ TEST(GeoJsonWriter, CircleAndZonesOutsideAndRepeatedFileNames) {
             0u);
   EXPECT_NE(text.find(R"("shape":"circle","rangeNm":8,"clipped":false,)"), std::string::npos);
   // An object cannot hold a name twice: the counts are added up.
-  EXPECT_NE(text.find(R"("files":{"LSZH.BGL":5,"SWISS.BGL":1}}})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("files":{"LSZH.BGL":5,"SWISS.BGL":1},"notes":[]}})"), std::string::npos) << text;
 
   ZoneFeature north = Rectangle();
   north.lat1 = 91;
@@ -124,14 +124,14 @@ TEST(GeoJsonWriter, CollectionIsStreamedAndClosedOnce) {
   writer.Finish();
   writer.Finish();
   const std::string text = out.str();
-  EXPECT_EQ(text.substr(text.size() - 4), "\n]}\n");
+  EXPECT_EQ(text.substr(text.size() - 15), "\n],\"notes\":[]}\n");
   EXPECT_EQ(text.find("]}\n"), text.size() - 3) << "closed once";
   EXPECT_NE(text.find("]}},\n{\"type\":\"Feature\""), std::string::npos);
 
   std::ostringstream empty;
   GeoJsonWriter none(empty);
   none.Finish();
-  EXPECT_EQ(empty.str(), "{\"type\":\"FeatureCollection\",\"features\":[\n]}\n");
+  EXPECT_EQ(empty.str(), "{\"type\":\"FeatureCollection\",\"features\":[\n],\"notes\":[]}\n");
 }
 
 }  // namespace

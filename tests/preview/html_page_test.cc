@@ -81,7 +81,7 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   page.Finish();
   const std::string html = out.str();
   EXPECT_NE(html.find(R"(],"files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
-                      R"("zoneLists":["Z.ZNL","Y.ZNL"],"title":"zonewipe-preview","zones":[)"),
+                      R"("zoneLists":["Z.ZNL","Y.ZNL"],"notes":[],"title":"zonewipe-preview","zones":[)"),
             std::string::npos);
   EXPECT_NE(html.find(R"("zoneList":"Z.ZNL","line":3,)"), std::string::npos);
 }

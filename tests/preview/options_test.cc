@@ -48,6 +48,12 @@ TEST(OptionsTest, JournalFile) {
   EXPECT_EQ(ParseOptions({"F"}).options.journal, "");
 }
 
+TEST(OptionsTest, Strict) {
+  EXPECT_TRUE(ParseOptions({"F", "--strict"}).options.strict);
+  EXPECT_FALSE(ParseOptions({"F"}).options.strict);
+  EXPECT_EQ(ParseOptions({"--strict=yes"}).error, "unknown option --strict=yes");
+}
+
 TEST(OptionsTest, UsageErrorsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;

@@ -106,6 +106,7 @@ TEST_F(TextReportTest, CountsAndSummary) {
                                  "Summary: 3 zone list(s), 4 entries (3 run, 1 rejected).",
                                  "zonewipe /E would disable 13 objects in 1 file(s) and keep 0 "
                                  "near misses.",
+                                 "No notes.",
                              }));
 }
 
@@ -122,6 +123,58 @@ TEST_F(TextReportTest, ForeignTextIsShownSafelyAndColourOnlyOnATerminal) {
   on_terminal.EntryBegin(1, "X", true);
   on_terminal.Rejected({"No Latitude"});
   EXPECT_NE(terminal.text.find("\x1b["), std::string::npos);
+}
+
+// The folder's notes where the report stands, an entry's right under its
+// zone, each marked in a colour of its own on a terminal, and their count
+// in the summary.
+TEST_F(TextReportTest, NotesUnderTheirEntryAndCounted) {
+  MemoryOutput terminal(true);
+  Console coloured(terminal, kUnboundedWidth);
+  TextReport on_terminal(coloured, bands);
+  on_terminal.Begin("/f", "");
+  on_terminal.FolderNotes({Note{"no-zone-list", "The folder holds no zone list."}});
+  on_terminal.ZoneListBegin("AREA.ZNL");
+  on_terminal.EntryBegin(2, "AREA N4700 E00800 10nm VOR", true);
+  on_terminal.EntryNotes({Note{"range-with-text", "\"10nm\" is read as the range 10."}});
+  on_terminal.Accepted(zone);
+  on_terminal.FileBegin("AREA.BGL");
+  on_terminal.FileEnd("AREA.BGL", 0);
+  on_terminal.EntryEnd(0);
+  on_terminal.End();
+
+  // What a terminal is sent between a light grey and a light magenta text.
+  MemoryOutput sgr(true);
+  Console magenta(sgr);
+  magenta.SetForeground(kLightGrey);
+  magenta.Print("a");
+  magenta.SetForeground(kLightMagenta);
+  magenta.Print("x");
+  const std::string mark = sgr.text.substr(sgr.text.find('a') + 1, sgr.text.find('x') - sgr.text.find('a') - 1);
+  ASSERT_NE(mark, "");
+  EXPECT_NE(terminal.text.find("\n" + mark + "note no-zone-list: The folder holds no zone list."),
+            std::string::npos) << terminal.text;
+  EXPECT_NE(terminal.text.find(mark + "  note range-with-text: \"10nm\" is read as the range 10."),
+            std::string::npos) << terminal.text;
+
+  // The same report without colour.
+  report.FolderNotes({Note{"no-zone-list", "The folder holds no zone list."}});
+  report.ZoneListBegin("AREA.ZNL");
+  report.EntryBegin(2, "AREA N4700 E00800 10nm VOR", true);
+  report.EntryNotes({Note{"range-with-text", "\"10nm\" is read as the range 10."}});
+  report.Accepted(zone);
+  report.EntryBegin(3, "AREA N4700 E00800 10 VOR", true);
+  report.Accepted(zone);
+  report.End();
+  EXPECT_EQ(out.text.rfind("note no-zone-list: The folder holds no zone list.\n", 0), 0u) << out.text;
+  EXPECT_NE(out.text.find("line 2: AREA N4700 E00800 10nm VOR\n"
+                          "  circle around 47\u00b000'00\"N - 008\u00b000'00\"E range 10 nautical miles\n"
+                          "  files AREA.BGL, objects: VOR\n"
+                          "  note range-with-text: \"10nm\" is read as the range 10.\n"),
+            std::string::npos) << out.text;
+  // A note is given once, under its own entry.
+  EXPECT_EQ(out.text.find("range-with-text"), out.text.rfind("range-with-text")) << out.text;
+  EXPECT_EQ(Lines(out.text).back(), "2 notes (marked \"note\" above).");
 }
 
 }  // namespace

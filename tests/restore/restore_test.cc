@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/console_output.h"
 #include "platform/disk.h"
 #include "platform/platform_error.h"
+#include "support/dry_run_wording.h"
 #include "support/memory_disk.h"
 #include "support/memory_output.h"
 
@@ -99,13 +101,14 @@ TEST(RestoreTest, DryRunSaysTheSameAndWritesNothing) {
 
 // A record the user changed since the run is left as it is and named; the
 // others of the file are still restored. A byte between two fields of one
-// record is written back as it stands.
+// record is written back as it stands. Both files then differ from their
+// hash from before the run, which ends the restore with a status of its own.
 TEST(RestoreTest, OnlyTheChangedRecordIsRefused) {
   Fixture f;
   f.disk.files["A.BGL"][10] = 42;
   f.disk.files["scenery/B.BGL"][12] = 'Z';
   std::string text;
-  EXPECT_EQ(f.Run(false, &text), 1);
+  EXPECT_EQ(f.Run(false, &text), kFileDiffers);
   std::string want = f.a_before;
   want[10] = 42, want[11] = 0;
   EXPECT_EQ(f.disk.files["A.BGL"], want);
@@ -117,7 +120,10 @@ TEST(RestoreTest, OnlyTheChangedRecordIsRefused) {
       << text;
   EXPECT_NE(text.find("A.BGL: 2 restored, 0 untouched, 1 changed; the file does not match"),
             std::string::npos);
-  EXPECT_NE(text.find("Total: 3 restored, 0 untouched, 1 changed\n"), std::string::npos);
+  EXPECT_NE(text.find("Total: 3 restored, 0 untouched, 1 changed; 2 files do not match their "
+                      "hash from before the run\n"),
+            std::string::npos)
+      << text;
 }
 
 // The entry was skipped or the run never reached it: untouched, and the file
@@ -132,13 +138,15 @@ TEST(RestoreTest, RecordsTheRunNeverChangedAreUntouched) {
       << text;
 }
 
+// Left alone: a file that cannot be opened (its records left), and one of
+// another length (which differs from its hash for certain).
 TEST(RestoreTest, MissingAndResizedFilesAreLeftAlone) {
   Fixture f;
   f.disk.files.erase("scenery/B.BGL");
   f.disk.files["A.BGL"] += "x";
   const auto files = f.disk.files;
   std::string text;
-  EXPECT_EQ(f.Run(false, &text), 1);
+  EXPECT_EQ(f.Run(false, &text), kFileDiffers);
   EXPECT_EQ(f.disk.files, files);
   EXPECT_NE(text.find("A.BGL: left alone, 3 records not restored: its length is 33 bytes, the "
                       "journal's 32"),
@@ -146,8 +154,14 @@ TEST(RestoreTest, MissingAndResizedFilesAreLeftAlone) {
       << text;
   EXPECT_NE(text.find("scenery/B.BGL: left alone, 1 record not restored: cannot open"),
             std::string::npos);
-  EXPECT_NE(text.find("Total: 0 restored, 0 untouched, 0 changed, 4 left in files not restored"),
+  EXPECT_NE(text.find("A.BGL: most likely the file was replaced or edited since the preview; "
+                      "restore it from your backup"),
             std::string::npos);
+  EXPECT_NE(text.find("Total: 0 restored, 0 untouched, 0 changed, 4 left in files not restored; "
+                      "1 file does not match its hash from before the run"),
+            std::string::npos);
+  f.disk.files["A.BGL"].pop_back();
+  EXPECT_EQ(f.Run(false, &text), kRecordsLeft) << text;
 }
 
 // The fixture's disk, its writes failing from the n-th on, and counted.
@@ -165,6 +179,7 @@ class FailingDisk : public Disk {
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override {
     return std::make_unique<File>(base_.OpenBinary(path), *this);
   }
+  FileIdentity Identity(const std::string& path) override { return base_.Identity(path); }
   int writes = 0;
 
  private:
@@ -290,6 +305,187 @@ TEST(RestoreTest, ColourOnlyWhenAsked) {
   RunRestore(f.journal, f.disk, {true, true}, coloured);
   EXPECT_EQ(plain.text.find('\x1b'), std::string::npos);
   EXPECT_NE(coloured.text.find("\x1b[32m"), std::string::npos);
+}
+
+
+// Further names of files: `links` maps a name to the name of the file it is
+// another name of (a hard link), on the fixture's disk.
+class LinkingDisk : public Disk {
+ public:
+  LinkingDisk(MemoryDisk& base, std::map<std::string, std::string> links)
+      : base_(base), links_(std::move(links)) {}
+  std::string CurrentDirectory() override { return base_.CurrentDirectory(); }
+  std::vector<std::string> Search(const std::string& d, const std::string& p) override {
+    return base_.Search(d, p);
+  }
+  std::vector<std::string> FindSubdirectories(const std::string& n) override {
+    return base_.FindSubdirectories(n);
+  }
+  std::unique_ptr<TextFile> OpenText(const std::string& p) override { return base_.OpenText(p); }
+  std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override {
+    return base_.OpenBinary(Target(path));
+  }
+  FileIdentity Identity(const std::string& path) override { return base_.Identity(Target(path)); }
+
+ private:
+  std::string Target(const std::string& path) const {
+    const auto link = links_.find(path);
+    return link == links_.end() ? path : link->second;
+  }
+  MemoryDisk& base_;
+  std::map<std::string, std::string> links_;
+};
+
+// The file A.BGL of 64 bytes and a journal of two records whose bytes meet,
+// as the preview writes them for files with sections placed over others
+// (the marker section of a crafted file laid inside an ILS record; a
+// marker sharing an NDB's position fields, in a zone that holds 0°N 0°E);
+// the disk holds the file after the run.
+struct Crafted {
+  std::string before = std::string(64, 'p');
+  Journal journal;
+  MemoryDisk disk;
+
+  // The marker inside the ILS record, met first: the ILS record's write
+  // spans the marker's fields, which it writes back as it reads them.
+  static Crafted MarkerInsideIls() {
+    Crafted c;
+    c.Add("marker", 20, {22, 25});
+    c.Add("ILS", 0, {5, 8, 44, 47});
+    return c;
+  }
+  // An NDB and a marker on the same six bytes: the restore of the NDB puts
+  // back the marker's too, which it then finds untouched.
+  static Crafted MarkerOnNdb() {
+    Crafted c;
+    c.Add("NDB", 0, {4, 7});
+    c.Add("marker", 2, {4, 7});
+    return c;
+  }
+
+  // A record of 3-byte fields at `fields`, disabled to zero on the disk.
+  void Add(const char* kind, int64_t offset, std::vector<int64_t> fields) {
+    JournalRecord record{"A.BGL", kind, 4, 0, offset, 0, 0, {},
+                         static_cast<int>(journal.records.size()) + 2};
+    if (disk.files.empty()) disk.files["A.BGL"] = before;
+    for (const int64_t at : fields) {
+      std::vector<uint8_t> original;
+      for (int64_t i = at; i < at + 3; ++i) {
+        before[static_cast<size_t>(i)] = static_cast<char>(i);
+        original.push_back(static_cast<uint8_t>(i));
+        disk.files["A.BGL"][static_cast<size_t>(i)] = 0;
+      }
+      record.fields.push_back(Field(at, original, {0, 0, 0}));
+    }
+    journal.records.push_back(record);
+    journal.folder = "/work";
+    journal.files = {{"A.BGL", {}, 64, HashHex(before)}};
+  }
+};
+
+// A file with further names: one that is still the same file is reported
+// with it; one that has become a file of its own (a link broken by a copy
+// and a rename) is restored on its own, and checked against the hash too.
+TEST(RestoreTest, EveryNameAFileHasIsChecked) {
+  Fixture f;
+  f.journal.files[0].alsoNamed = {"ZRH.BGL", "OLD.BGL"};
+  f.disk.files["ZRH.BGL"] = f.disk.files["A.BGL"];
+  LinkingDisk disk(f.disk, {{"OLD.BGL", "A.BGL"}});
+  MemoryOutput out;
+  EXPECT_EQ(RunRestore(f.journal, disk, {false, false}, out), kAllAsBefore) << out.text;
+  EXPECT_EQ(f.disk.files["A.BGL"], f.a_before);
+  EXPECT_EQ(f.disk.files["ZRH.BGL"], f.a_before);
+  EXPECT_EQ(out.text,
+            "A.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before the run\n"
+            "ZRH.BGL: no longer the same file as A.BGL (the link between them was broken since "
+            "the preview, by a copy or a rename, say): its records are taken up in it on their "
+            "own\n"
+            "ZRH.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before "
+            "the run\n"
+            "OLD.BGL: another name of A.BGL (the same file, which holds its records); the file "
+            "matches its hash from before the run\n"
+            "scenery/B.BGL: 1 restored, 0 untouched, 0 changed; the file matches its hash from "
+            "before the run\n"
+            "Total: 7 restored, 0 untouched, 0 changed\n");
+
+  // The copy was changed outside the records since (the run it saw had other
+  // zone lists): it differs, says so, and so does the status.
+  Fixture g;
+  g.journal.files[0].alsoNamed = {"ZRH.BGL"};
+  g.disk.files["ZRH.BGL"] = g.disk.files["A.BGL"];
+  g.disk.files["ZRH.BGL"][30] = 0;
+  std::string text;
+  EXPECT_EQ(g.Run(false, &text), kFileDiffers);
+  EXPECT_NE(text.find("ZRH.BGL: 3 restored, 0 untouched, 0 changed; the file does not match its "
+                      "hash from before the run\n"
+                      "ZRH.BGL: most likely the zone lists changed between the preview and the "
+                      "run (so the run disabled objects that the journal does not hold), or the "
+                      "file was edited since; restore it from your backup, and next time preview "
+                      "again just before the run\n"),
+            std::string::npos)
+      << text;
+  // A further name that is gone leaves its records, as any file that
+  // cannot be opened does.
+  g.disk.files.erase("ZRH.BGL");
+  EXPECT_EQ(g.Run(false, &text), kRecordsLeft);
+  EXPECT_NE(text.find("ZRH.BGL: left alone, 3 records not restored: cannot open"), std::string::npos)
+      << text;
+}
+
+// The dry run is the restore with its writes kept in memory: for every
+// case, the same decisions, the same report in its own words, the same
+// status, and not a byte written.
+TEST(RestoreTest, DryRunDecidesReportsAndEndsAsTheRestore) {
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&)> change;
+  } cases[] = {
+      {"as the run left it", [](Fixture&) {}},
+      {"a record changed", [](Fixture& f) { f.disk.files["A.BGL"][10] = 42; }},
+      {"a byte outside the records", [](Fixture& f) { f.disk.files["A.BGL"][30] = 0; }},
+      {"another length", [](Fixture& f) { f.disk.files["A.BGL"] += "x"; }},
+      {"a file missing", [](Fixture& f) { f.disk.files.erase("scenery/B.BGL"); }},
+      {"restored before", [](Fixture& f) { f.disk.files["A.BGL"] = f.a_before; }},
+      {"a marker inside an ILS record",
+       [](Fixture& f) {
+         Crafted c = Crafted::MarkerInsideIls();
+         f.journal = c.journal;
+         f.disk = c.disk;
+       }},
+      {"a marker on an NDB",
+       [](Fixture& f) {
+         Crafted c = Crafted::MarkerOnNdb();
+         f.journal = c.journal;
+         f.disk = c.disk;
+       }},
+      {"a further name, the same file",
+       [](Fixture& f) { f.journal.files[0].alsoNamed = {"OLD.BGL"}; }},
+      {"a further name, a file of its own",
+       [](Fixture& f) {
+         f.journal.files[0].alsoNamed = {"ZRH.BGL"};
+         f.disk.files["ZRH.BGL"] = f.disk.files["A.BGL"];
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    c.change(f);
+    const auto files = f.disk.files;
+    LinkingDisk disk(f.disk, {{"OLD.BGL", "A.BGL"}});
+    MemoryOutput dry, real;
+    const int dry_status = RunRestore(f.journal, disk, {true, false}, dry);
+    EXPECT_EQ(f.disk.files, files);
+    const int status = RunRestore(f.journal, disk, {false, false}, real);
+    EXPECT_EQ(dry_status, status);
+    EXPECT_EQ(dry.text, DryRunWording(real.text));
+  }
+  // The crafted files come back whole, the second record found untouched
+  // where the first put its bytes back.
+  for (Crafted c : {Crafted::MarkerInsideIls(), Crafted::MarkerOnNdb()}) {
+    MemoryOutput out;
+    EXPECT_EQ(RunRestore(c.journal, c.disk, {false, false}, out), kAllAsBefore) << out.text;
+    EXPECT_EQ(c.disk.files["A.BGL"], c.before);
+  }
 }
 
 }  // namespace

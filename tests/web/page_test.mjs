@@ -1,8 +1,10 @@
 // The map page in a real headless Chromium.
 //   node page_test.mjs [--chromium PATH] PAGE.html DISABLED
 //     loads the page offline without a console error, counts the distinct
-//     records drawn as disabled (must be DISABLED), picks every entry, and
-//     zooms and pans with the wheel, a drag and the keys.
+//     records drawn as disabled (must be DISABLED), picks every entry (its
+//     notes marked in the list and shown with its details), finds the notes
+//     that belong to no entry, and zooms and pans with the wheel, a drag and
+//     the keys.
 //   node page_test.mjs [--chromium PATH] --responsive SMALL.html LARGE.html
 //     times loading and one zoom step of both pages and bounds their ratio.
 import { createRequire } from "node:module";
@@ -128,9 +130,21 @@ async function pageChecks(browser, file, expected) {
     check(got === expect, `entry ${zone}: ${got} records highlighted, expected ${expect}`);
     check(await page.$eval(`.zone[data-zone="${zone}"]`, e => e.classList.contains("picked")), `entry ${zone}: zone not highlighted`);
     check(await page.$$eval(".zone.picked", e => e.length) === 1, `entry ${zone}: other zones highlighted`);
+    // An entry with notes is marked in the list, and its notes show with
+    // its details, each with its code.
+    const notes = await page.evaluate(z => JSON.parse(document.getElementById("zw-data").textContent).zones[z].properties.notes, zone);
+    check(await li.evaluate(e => e.classList.contains("noted")) === notes.length > 0, `entry ${zone}: marked as noted or not against its ${notes.length} notes`);
+    const shown = await page.$$eval("#details ul.notes li", items => items.map(i => i.textContent));
+    check(shown.length === notes.length && notes.every((n, k) => shown[k] === `${n.code} ${n.text}`),
+      `entry ${zone}: notes shown ${JSON.stringify(shown)}, expected ${JSON.stringify(notes)}`);
     await li.click();
     check(await page.$$eval(".obj.disabled.picked, .zone.picked", e => e.length) === 0, `entry ${zone}: picking again does not clear`);
   }
+  // The notes that belong to no entry stand above the entries.
+  const folderNotes = await page.evaluate(() => JSON.parse(document.getElementById("zw-data").textContent).notes);
+  const folderShown = await page.$$eval("#folder-notes li", items => items.map(i => i.textContent));
+  check(folderShown.length === folderNotes.length && folderNotes.every((n, k) => folderShown[k] === `${n.code} ${n.text}`),
+    `folder notes shown ${JSON.stringify(folderShown)}, expected ${JSON.stringify(folderNotes)}`);
 
   // Zoom and pan: wheel, drag, keys, and back to the opening view.
   const v0 = await view();

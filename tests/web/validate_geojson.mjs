@@ -16,7 +16,15 @@ const problems = [];
 for (const issue of getIssues(text)) problems.push(`check-geojson: ${issue.message} (${issue.from}-${issue.to})`);
 
 const collection = JSON.parse(text);
-const zoneKeys = ["zoneList", "line", "entry", "kinds", "shape", "clipped", "disabled", "files"];
+const zoneKeys = ["zoneList", "line", "entry", "kinds", "shape", "clipped", "disabled", "files", "notes"];
+// Notes: lists of {code, text}, on every zone and in the collection.
+function notes(list, where) {
+  if (!Array.isArray(list)) { problems.push(`${where}: notes is not a list`); return; }
+  list.forEach((n, k) => {
+    if (typeof n.code !== "string" || !/^[a-z0-9]+(-[a-z0-9]+)*$/.test(n.code) || typeof n.text !== "string" || !n.text)
+      problems.push(`${where}: note ${k} is not a {code, text}: ${JSON.stringify(n)}`);
+  });
+}
 const objectKeys = ["file", "kind", "recordKind", "offset", "latitude", "longitude", "disabledBy"];
 let zones = 0, objects = 0;
 function ring(r, where) {
@@ -41,6 +49,7 @@ collection.features.forEach((f, n) => {
     if (g && g.type === "Polygon") ring(g.coordinates[0], where);
     else if (g && g.type === "MultiPolygon") g.coordinates.forEach(c => ring(c[0], where));
     else if (g !== null) problems.push(`${where}: zone geometry ${g.type}`);
+    notes(p.notes, where);
     const sum = Object.values(p.files).reduce((a, b) => a + b, 0);
     if (sum !== p.disabled) problems.push(`${where}: files add up to ${sum}, disabled is ${p.disabled}`);
   } else {
@@ -50,6 +59,7 @@ collection.features.forEach((f, n) => {
     if (p.kind === "texture" && !("level" in p)) problems.push(`${where}: cell without level`);
   }
 });
+notes(collection.notes, "the collection");
 if (problems.length) {
   for (const p of problems.slice(0, 50)) console.error(p);
   console.error(`${file}: ${problems.length} problems`);
