@@ -14,6 +14,27 @@ std::string ToUpperAscii(std::string_view text) {
   return upper;
 }
 
+PathParts SplitPath(std::string_view path) {
+#ifdef _WIN32
+  const size_t at = path.find_last_of("/\\");
+  // C:\NAME: the folder is the drive's root.
+  const bool root = at == 0 || (at == 2 && path[1] == ':');
+#else
+  const size_t at = path.rfind('/');
+  const bool root = at == 0;
+#endif
+  if (at == std::string_view::npos) return {".", std::string(path)};
+  return {std::string(path.substr(0, root ? at + 1 : at)), std::string(path.substr(at + 1))};
+}
+
+bool SameNameInFolder(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  return ToUpperAscii(a) == ToUpperAscii(b);
+#else
+  return a == b;
+#endif
+}
+
 void SortByUpperCaseName(std::vector<std::string>& names) {
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const std::string ua = ToUpperAscii(a), ub = ToUpperAscii(b);

@@ -155,6 +155,18 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string ToUpperAscii(std::string_view text);
 
+// A path's folder and its last name: "d/A.BGL" gives "d" and "A.BGL", a bare
+// name the folder "." (on Windows "\\" separates too).
+struct PathParts {
+  std::string folder;
+  std::string name;
+};
+PathParts SplitPath(std::string_view path);
+
+// Whether two names in one folder are one entry: byte for byte on POSIX,
+// ignoring the letter case of ASCII on Windows.
+bool SameNameInFolder(std::string_view a, std::string_view b);
+
 // The order of a directory search: by the names upper-cased, in byte order;
 // names that differ only in case by their own bytes.
 void SortByUpperCaseName(std::vector<std::string>& names);

@@ -1,69 +1,220 @@
-#include "platform/output_file.h"
-
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
+#include <random>
 #include <vector>
 
+#include "platform/disk.h"
+#include "platform/output_file.h"
+#include "platform/piece_buffer.h"
 #include "platform/platform_error.h"
+#include "platform/posix_temporary_names.h"
+#include "platform/signal_hold.h"
 
 namespace zw {
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  if (path_ == "-") {
-    stdout_ = &std::cout;
-    return;
+namespace {
+
+// A stream's bytes to a file descriptor; the first failed write's errno is
+// kept.
+class DescriptorBuffer : public PieceBuffer {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) {}
+  int error() const { return error_; }
+
+ protected:
+  bool WritePiece(const char* p, size_t n) override {
+    while (n > 0) {
+      const ssize_t w = write(fd_, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        error_ = w < 0 ? errno : EIO;
+        return false;
+      }
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+    return true;
   }
-  std::vector<char> name(path_.begin(), path_.end());
-  const std::string suffix = ".tmp-XXXXXX";
-  name.insert(name.end(), suffix.begin(), suffix.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) throw SystemError("create", path_, errno);
-  // The file's mode as a plain create would give it.
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+// "PATH.tmp-" and six random letters and digits.
+std::string TemporaryName(const std::string& path, std::mt19937& random) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = path + ".tmp-";
+  for (int i = 0; i < 6; ++i) name += kChars[random() % (sizeof kChars - 1)];
+  return name;
+}
+
+// A rename that fails when `to` is taken; EINVAL where the file system
+// cannot do it.
+int RenameNoReplace(const char* from, const char* to) {
+#if defined(SYS_renameat2)
+  constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
+  return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, kNoReplace));
+#else
+  errno = EINVAL;
+  return -1;
+#endif
+}
+
+PlatformError Appeared(const std::string& path) {
+  return PlatformError("cannot write " + path +
+                       ": a file of that name appeared meanwhile; it is left as it is");
+}
+
+}  // namespace
+
+struct OutputFile::State {
+  std::string path;
+  Existing existing;
+  int fd = -1;
+  // Empty while the file has no name (O_TMPFILE); else its name until the
+  // commit.
+  std::string temporary;
+  std::unique_ptr<DescriptorBuffer> buffer;
+  std::unique_ptr<std::ostream> file;
+  bool toStdout = false;
+  std::mt19937 random{std::random_device{}()};
+
+  void Create();
+  void CreateNamed();
+  void PutInPlace();
+};
+
+// Beside the output, a file without a name, or with a temporary one where
+// the file system cannot make one without (or /proc is missing, through
+// which it gets its name).
+void OutputFile::State::Create() {
+  const std::string folder = SplitPath(path).folder;
+  // The mode, as for every created file, is 0666 less the umask.
+  fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0 && access("/proc/self/fd", X_OK) == 0) return;
+  if (fd >= 0) {
+    close(fd);
+    fd = -1;
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    throw SystemError("create", path, errno);
+  }
+  CreateNamed();
+}
+
+void OutputFile::State::CreateNamed() {
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  temporary_ = name.data();
-  file_.open(temporary_, std::ios::binary | std::ios::trunc);
-  if (!file_) {
-    const int err = errno;
-    std::remove(temporary_.c_str());
-    throw SystemError("create", path_, err);
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = TemporaryName(path, random);
+    // Named only while the end signals know the name.
+    SignalHold hold;
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666 & ~mask);
+    if (fd >= 0) {
+      try {
+        temporary_names::Add(name);
+      } catch (...) {
+        close(fd);
+        unlink(name.c_str());
+        fd = -1;
+        throw;
+      }
+      temporary = name;
+      return;
+    }
+    if (errno != EEXIST || attempt == 100) throw SystemError("create", path, errno);
   }
+}
+
+// With the end signals held: no signal comes between two of these steps.
+void OutputFile::State::PutInPlace() {
+  if (temporary.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != EEXIST) throw SystemError("write", path, errno);
+    if (existing == Existing::kKeep) throw Appeared(path);
+    // A name of its own first, then one rename over the file that is there.
+    for (int attempt = 0;; ++attempt) {
+      const std::string name = TemporaryName(path, random);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (rename(name.c_str(), path.c_str()) == 0) return;
+        const int err = errno;
+        unlink(name.c_str());
+        throw SystemError("write", path, err);
+      }
+      if (errno != EEXIST || attempt == 100) throw SystemError("write", path, errno);
+    }
+  }
+  if (existing == Existing::kReplace) {
+    if (rename(temporary.c_str(), path.c_str()) != 0) throw SystemError("write", path, errno);
+  } else if (RenameNoReplace(temporary.c_str(), path.c_str()) != 0) {
+    if (errno == EEXIST) throw Appeared(path);
+    if (errno != EINVAL && errno != ENOSYS) throw SystemError("write", path, errno);
+    // A second name that cannot replace anything, then the first one goes.
+    if (link(temporary.c_str(), path.c_str()) != 0) {
+      if (errno == EEXIST) throw Appeared(path);
+      throw SystemError("write", path, errno);
+    }
+    unlink(temporary.c_str());
+  }
+  temporary_names::Remove(temporary);
+  temporary.clear();
+}
+
+OutputFile::OutputFile(std::string path, Existing existing) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.path = std::move(path);
+  s.existing = existing;
+  if (s.path == "-") {
+    s.toStdout = true;
+    return;
+  }
+  s.Create();
+  s.buffer = std::make_unique<DescriptorBuffer>(s.fd);
+  s.file = std::make_unique<std::ostream>(s.buffer.get());
 }
 
 OutputFile::~OutputFile() {
-  if (!committed_ && !temporary_.empty()) {
-    file_.close();
-    std::remove(temporary_.c_str());
+  State& s = *state_;
+  if (s.fd >= 0) close(s.fd);  // a file without a name goes with it
+  if (!s.temporary.empty()) {
+    SignalHold hold;
+    unlink(s.temporary.c_str());
+    temporary_names::Remove(s.temporary);
   }
 }
 
+std::ostream& OutputFile::stream() { return state_->toStdout ? std::cout : *state_->file; }
+
 void OutputFile::Commit() {
+  State& s = *state_;
   stream().flush();
-  if (stdout_) {
-    if (!*stdout_) throw PlatformError("cannot write the standard output");
-    committed_ = true;
+  if (s.toStdout) {
+    if (!std::cout) throw PlatformError("cannot write the standard output");
     return;
   }
-  file_.close();
-  if (!file_) throw SystemError("write", path_, errno ? errno : EIO);
+  if (s.buffer->error() != 0) throw SystemError("write", s.path, s.buffer->error());
+  if (!*s.file) throw SystemError("write", s.path, EIO);
   // The bytes reach the disk before the name does, so a power cut after the
-  // rename cannot leave a journal or report that is there but empty.
-  const int fd = open(temporary_.c_str(), O_RDONLY);
-  if (fd < 0) throw SystemError("write", path_, errno);
-  const int synced = fsync(fd);
-  const int err = errno;
-  close(fd);
-  if (synced != 0) throw SystemError("write", path_, err);
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) throw SystemError("write", path_, errno);
-  committed_ = true;
+  // commit cannot leave a journal or report that is there but empty.
+  if (fsync(s.fd) != 0) throw SystemError("write", s.path, errno);
+  {
+    SignalHold hold;
+    s.PutInPlace();
+  }
+  close(s.fd);
+  s.fd = -1;
+}
+
+bool OutputFile::NameTaken(const std::string& path) {
+  struct stat st;
+  return path != "-" && lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace zw

@@ -13,6 +13,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/posix_output_buffer.h"
+#include "platform/posix_temporary_names.h"
 
 namespace zw {
 
@@ -118,8 +119,8 @@ void Install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &sa, nullptr);
 }
 
-// A signal that ends the program: the terminal as it was found and the
-// report written out, then the end by the same signal.
+// A signal that ends the program: the terminal as it was found, the report
+// written out and no temporary file left, then the end by the same signal.
 void OnEnd(int sig) {
   if (output_buffer::InUse()) {
     const int saved_errno = errno;
@@ -127,6 +128,7 @@ void OnEnd(int sig) {
     errno = saved_errno;
     return;
   }
+  temporary_names::UnlinkAll();
   GiveBackMode();
   WriteOutAndReset();
   signal(sig, SIG_DFL);

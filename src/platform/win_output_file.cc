@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <vector>
 
 #include "platform/output_file.h"
+#include "platform/piece_buffer.h"
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
 #include "platform/win_error.h"
+#include "platform/win_stop_guard.h"
 
 namespace zw {
 
@@ -20,66 +23,137 @@ std::wstring Wide(const std::string& utf8) {
   return std::wstring(w.begin(), w.end());
 }
 
+// A stream's bytes to a file handle; the first failed write's error is
+// kept.
+class HandleBuffer : public PieceBuffer {
+ public:
+  explicit HandleBuffer(HANDLE h) : h_(h) {}
+  DWORD error() const { return error_; }
+
+ protected:
+  bool WritePiece(const char* p, size_t n) override {
+    while (n > 0) {
+      DWORD written = 0;
+      if (!WriteFile(h_, p, static_cast<DWORD>(n), &written, nullptr)) {
+        error_ = GetLastError();
+        return false;
+      }
+      if (written == 0) {
+        error_ = ERROR_WRITE_FAULT;
+        return false;
+      }
+      p += written;
+      n -= written;
+    }
+    return true;
+  }
+
+ private:
+  HANDLE h_;
+  DWORD error_ = 0;
+};
+
+// Whether the file behind `h` is deleted when its last handle closes, as
+// it is when the process ends in any way, also when it is killed.
+bool DeleteOnClose(HANDLE h, bool on) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = on ? TRUE : FALSE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Gives the file behind `h` the name `path`; false with the error set.
+bool RenameTo(HANDLE h, const std::wstring& path, bool replace) {
+  std::vector<unsigned char> storage(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+  std::copy(path.begin(), path.end(), info->FileName);
+  info->FileName[path.size()] = L'\0';
+  return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(storage.size())) != 0;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  if (path_ == "-") {
+struct OutputFile::State {
+  std::string path;
+  Existing existing;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  std::unique_ptr<HandleBuffer> buffer;
+  std::unique_ptr<std::ostream> file;
+  bool toStdout = false;
+};
+
+OutputFile::OutputFile(std::string path, Existing existing) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.path = std::move(path);
+  s.existing = existing;
+  if (s.path == "-") {
     // The bytes as written: no line-end translation by the C runtime.
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
-    stdout_ = &std::cout;
+    s.toStdout = true;
     return;
   }
+  // A temporary name beside it, deleted with the last handle from the
+  // start: neither Ctrl+C, a closed console nor a killed process leaves it.
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0;; ++attempt) {
-    const std::string name = path_ + ".tmp-" + std::to_string(random() % 1000000);
-    HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      CloseHandle(h);
-      temporary_ = name;
-      break;
-    }
+    const std::string name = s.path + ".tmp-" + std::to_string(random() % 1000000);
+    s.h = CreateFileW(Wide(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (s.h != INVALID_HANDLE_VALUE) break;
     const DWORD err = GetLastError();
-    if (err != ERROR_FILE_EXISTS || attempt == 100) throw WinSystemError("create", path_, err);
+    if (err != ERROR_FILE_EXISTS || attempt == 100) throw WinSystemError("create", s.path, err);
   }
-  file_.open(Wide(temporary_).c_str(), std::ios::binary | std::ios::trunc);
-  if (!file_) {
-    DeleteFileW(Wide(temporary_).c_str());
-    throw PlatformError("cannot create " + path_);
+  if (!DeleteOnClose(s.h, true)) {
+    const DWORD err = GetLastError();
+    CloseHandle(s.h);
+    s.h = INVALID_HANDLE_VALUE;
+    throw WinSystemError("create", s.path, err);
   }
+  s.buffer = std::make_unique<HandleBuffer>(s.h);
+  s.file = std::make_unique<std::ostream>(s.buffer.get());
 }
 
 OutputFile::~OutputFile() {
-  if (!committed_ && !temporary_.empty()) {
-    file_.close();
-    DeleteFileW(Wide(temporary_).c_str());
+  if (state_->h != INVALID_HANDLE_VALUE) CloseHandle(state_->h);
+}
+
+std::ostream& OutputFile::stream() { return state_->toStdout ? std::cout : *state_->file; }
+
+void OutputFile::Commit() {
+  State& s = *state_;
+  stream().flush();
+  if (s.toStdout) {
+    if (!std::cout) throw PlatformError("cannot write the standard output");
+    return;
+  }
+  if (s.buffer->error() != 0) throw WinSystemError("write", s.path, s.buffer->error());
+  if (!*s.file) throw PlatformError("cannot write " + s.path);
+  // The bytes reach the disk before the name does, so a power cut after the
+  // commit cannot leave a journal or report that is there but empty.
+  if (!FlushFileBuffers(s.h)) throw WinSystemError("write", s.path, GetLastError());
+  {
+    // No stop between keeping the file and naming it.
+    StopGuard guard;
+    if (!DeleteOnClose(s.h, false)) throw WinSystemError("write", s.path, GetLastError());
+    if (!RenameTo(s.h, Wide(s.path), s.existing == Existing::kReplace)) {
+      const DWORD err = GetLastError();
+      DeleteOnClose(s.h, true);
+      if (s.existing == Existing::kKeep && (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS))
+        throw PlatformError("cannot write " + s.path +
+                            ": a file of that name appeared meanwhile; it is left as it is");
+      throw WinSystemError("write", s.path, err);
+    }
+    CloseHandle(s.h);
+    s.h = INVALID_HANDLE_VALUE;
   }
 }
 
-void OutputFile::Commit() {
-  stream().flush();
-  if (stdout_) {
-    if (!*stdout_) throw PlatformError("cannot write the standard output");
-    committed_ = true;
-    return;
-  }
-  file_.close();
-  if (!file_) throw PlatformError("cannot write " + path_);
-  // The bytes reach the disk before the name does, so a power cut after the
-  // rename cannot leave a journal or report that is there but empty.
-  HANDLE h = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw WinSystemError("write", path_, GetLastError());
-  const bool flushed = FlushFileBuffers(h) != 0;
-  const DWORD err = GetLastError();
-  CloseHandle(h);
-  if (!flushed) throw WinSystemError("write", path_, err);
-  if (!MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    throw WinSystemError("write", path_, GetLastError());
-  committed_ = true;
+bool OutputFile::NameTaken(const std::string& path) {
+  return path != "-" && GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace zw

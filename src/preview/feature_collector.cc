@@ -2,21 +2,14 @@
 
 #include "bgl/section_inventory.h"
 #include "driver/run_loop.h"
-#include "platform/console.h"
 
 namespace zw::preview {
 
-namespace {
+void FeatureCollector::ZoneListBegin(const std::string& name) { zoneList_ = name; }
 
-std::string Shown(const std::string& text) { return ForeignText(text, IsValidUtf8(text)); }
-
-}  // namespace
-
-void FeatureCollector::ZoneListBegin(const std::string& name) { zoneList_ = Shown(name); }
-
-void FeatureCollector::EntryBegin(int line, const std::string& text, bool line_is_utf8) {
+void FeatureCollector::EntryBegin(int line, const std::string& text, bool /*line_is_utf8*/) {
   line_ = line;
-  entryText_ = ForeignText(text, line_is_utf8);
+  entryText_ = text;
 }
 
 void FeatureCollector::Accepted(const ZoneEntry& zone) {
@@ -34,12 +27,18 @@ void FeatureCollector::Accepted(const ZoneEntry& zone) {
   feature_.rangeNm = zone.range;
   feature_.notes = std::move(notes_);
   notes_.clear();
+  entries_.push_back(EntryRef{zoneList_, line_});
 }
 
 void FeatureCollector::FileBegin(const std::string& name) {
-  file_ = name;
+  const auto [it, added] = fileNumbers_.try_emplace(name, static_cast<uint32_t>(files_.size()));
+  if (added) {
+    files_.push_back(name);
+    walked_.emplace_back();
+  }
+  file_ = it->second;
   inFile_ = true;
-  std::set<std::pair<SectionKind, int>>& walked = walked_[name];
+  std::set<std::pair<SectionKind, int>>& walked = walked_[file_];
   ForEachEditorCall(zone_, [&](SectionKind section, int level) { walked.emplace(section, level); });
 }
 
@@ -49,27 +48,22 @@ void FeatureCollector::Met(const RecordMet& record) {
   Keep(file_, record, record.disabled);
 }
 
-void FeatureCollector::Keep(const std::string& file, const RecordMet& record, bool disabledHere) {
-  const Key key{file, record.offset, record.level, static_cast<int>(record.kind)};
-  auto [it, added] = index_.emplace(key, objects_.size());
-  if (added) {
-    // The first meeting comes before any disable: the position before the run.
-    ObjectFeature object;
-    object.file = Shown(file);
-    object.kind = std::string(KindWordOf(record.kind).reportName);
-    object.recordKind = record.recordKind;
-    object.level = record.level;
-    object.offset = record.offset;
-    object.latitude = record.latitude;
-    object.longitude = record.longitude;
-    objects_.push_back(std::move(object));
-  }
-  if (disabledHere) objects_[it->second].disabledBy.push_back(EntryRef{zoneList_, line_});
+void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disabledHere) {
+  Meeting meeting;
+  meeting.file = file;
+  meeting.kind = static_cast<uint8_t>(record.kind);
+  meeting.recordKind = record.recordKind;
+  meeting.level = static_cast<uint8_t>(record.level);
+  meeting.offset = record.offset;
+  meeting.latitude = record.latitude;
+  meeting.longitude = record.longitude;
+  meeting.entry = disabledHere ? static_cast<uint32_t>(entries_.size()) : 0;
+  met_.Add(meeting);
 }
 
 void FeatureCollector::FileEnd(const std::string& name, float count) {
   inFile_ = false;
-  feature_.files.emplace_back(Shown(name), static_cast<int64_t>(count));
+  feature_.files.emplace_back(name, static_cast<int64_t>(count));
 }
 
 void FeatureCollector::EntryEnd(float total) {
@@ -91,30 +85,43 @@ class Inventory : public RecordObserver {
 
 }  // namespace
 
-void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands,
-                              const ObjectSink& objects) {
-  if (all_) {
-    // Every section with a kind, in the call order.
-    ZoneEntry every;
-    for (const KindWord& row : KindWords())
-      if (row.kind) every.*row.flag = 1;
-    // Named references, not a structured binding: lambdas cannot capture
-    // one before clang 16.
-    for (const auto& entry : walked_) {
-      const std::string& file = entry.first;
-      const std::set<std::pair<SectionKind, int>>& walked = entry.second;
-      Inventory inventory([&](const RecordMet& record) { Keep(file, record, false); });
-      ForEachEditorCall(every, [&](SectionKind section, int level) {
-        if (walked.count({section, level})) return;
-        for (const KindWord& row : KindWords())
-          if (row.kind && row.section == section) {
-            WalkSection(opener, file, *row.kind, level, bands, inventory);
-            break;
-          }
-      });
-    }
+void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands) {
+  if (!all_) return;
+  // Every section with a kind, in the call order.
+  ZoneEntry every;
+  for (const KindWord& row : KindWords())
+    if (row.kind) every.*row.flag = 1;
+  for (uint32_t file = 0; file < files_.size(); ++file) {
+    const std::set<std::pair<SectionKind, int>>& walked = walked_[file];
+    Inventory inventory([&](const RecordMet& record) { Keep(file, record, false); });
+    ForEachEditorCall(every, [&](SectionKind section, int level) {
+      if (walked.count({section, level})) return;
+      for (const KindWord& row : KindWords())
+        if (row.kind && row.section == section) {
+          WalkSection(opener, files_[file], *row.kind, level, bands, inventory);
+          break;
+        }
+    });
   }
-  for (const ObjectFeature& object : objects_) objects(object);
+}
+
+void FeatureCollector::ForEachObject(const ObjectSink& objects) {
+  ObjectFeature object;
+  met_.ForEachRecord([&](const Meeting* meetings, size_t count) {
+    // The first meeting comes before any disable: the position before the run.
+    const Meeting& first = meetings[0];
+    object.file = files_[first.file];
+    object.kind = std::string(KindWordOf(static_cast<ObjectKind>(first.kind)).reportName);
+    object.recordKind = first.recordKind;
+    object.level = first.level;
+    object.offset = first.offset;
+    object.latitude = first.latitude;
+    object.longitude = first.longitude;
+    object.disabledBy.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (meetings[i].entry != 0) object.disabledBy.push_back(entries_[meetings[i].entry - 1]);
+    objects(object);
+  });
 }
 
 }  // namespace zw::preview

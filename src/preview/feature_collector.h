@@ -3,6 +3,8 @@
 // object for every record of the entries' kinds that the walks of their
 // files met (with --all-objects, of every kind in those files), handed over
 // once the run is done and every object knows the entries that disabled it.
+// The meetings wait in MetRecords, so the memory it takes does not grow
+// with the number of objects.
 #ifndef ZONEWIPE_PREVIEW_FEATURE_COLLECTOR_H_
 #define ZONEWIPE_PREVIEW_FEATURE_COLLECTOR_H_
 
@@ -11,7 +13,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "bgl/scenery_file.h"
 #include "driver/run_observer.h"
 #include "geo/coordinates.h"
+#include "preview/met_records.h"
 #include "preview/preview_model.h"
 #include "zonelist/object_kinds.h"
 
@@ -29,7 +31,10 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   using ZoneSink = std::function<void(const ZoneFeature&)>;
   using ObjectSink = std::function<void(const ObjectFeature&)>;
 
-  FeatureCollector(bool allObjects, ZoneSink zones) : all_(allObjects), zones_(std::move(zones)) {}
+  // `scratch_folder`: where MetRecords makes its scratch file, if it needs
+  // one ("" for the system's temporary folder).
+  FeatureCollector(bool allObjects, ZoneSink zones, std::string scratch_folder = "")
+      : all_(allObjects), zones_(std::move(zones)), met_(std::move(scratch_folder)) {}
 
   void ZoneListBegin(const std::string& name) override;
   void EntryBegin(int line, const std::string& text, bool line_is_utf8) override;
@@ -43,27 +48,33 @@ class FeatureCollector : public RunObserver, public RecordObserver {
 
   // With --all-objects, walks the sections of the matched files that no
   // entry walked (through `opener`, which reads them as they were before
-  // the run); then hands every object over, in the order first met.
-  void Finish(SceneryOpener& opener, const LatitudeBands& bands, const ObjectSink& objects);
+  // the run). Once, after the run.
+  void Finish(SceneryOpener& opener, const LatitudeBands& bands);
+  // Hands every object over, by file (in the order the run first met them)
+  // and offset; as often as wanted, after Finish.
+  void ForEachObject(const ObjectSink& objects);
 
  private:
-  using Key = std::tuple<std::string, int64_t, int, int>;  // file, offset, level, kind
-  void Keep(const std::string& file, const RecordMet& record, bool disabledHere);
+  void Keep(uint32_t file, const RecordMet& record, bool disabledHere);
 
   bool all_;
   ZoneSink zones_;
-  std::string zoneList_;  // as shown
+  std::string zoneList_;
   int line_ = 0;
   std::string entryText_;
   ZoneEntry zone_;
   ZoneFeature feature_;
   std::vector<Note> notes_;  // the coming entry's
-  std::string file_;  // the file being walked, as the search returned it
+  uint32_t file_ = 0;  // the file being walked, by its number
   bool inFile_ = false;
-  // The sections (section, level) each matched file had walked.
-  std::map<std::string, std::set<std::pair<SectionKind, int>>> walked_;
-  std::map<Key, size_t> index_;
-  std::vector<ObjectFeature> objects_;
+  // The files by their names as the search returned them, numbered in the
+  // order first met, with the sections (section, level) each had walked.
+  std::vector<std::string> files_;
+  std::map<std::string, uint32_t> fileNumbers_;
+  std::vector<std::set<std::pair<SectionKind, int>>> walked_;
+  // The accepted entries; a meeting names one by its place plus 1.
+  std::vector<EntryRef> entries_;
+  MetRecords met_;
 };
 
 }  // namespace zw::preview

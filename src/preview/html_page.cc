@@ -1,7 +1,9 @@
 #include "preview/html_page.h"
 
+#include <set>
 #include <string_view>
 
+#include "platform/console.h"
 #include "preview/geojson_writer.h"
 #include "preview/json_text.h"
 #include "preview/map_page_asset.h"
@@ -78,6 +80,34 @@ void HtmlPageWriter::WriteTable(const Table& table) {
   out_ << ']';
 }
 
+// Each name and entry text of the data that a console shows otherwise (its
+// control characters and the bytes that are not UTF-8 as code page 437
+// glyphs), paired with how it shows: the page shows it so, and keeps the
+// name itself for telling files apart.
+void HtmlPageWriter::WriteShownTable() {
+  std::set<std::string_view> texts;
+  for (const Table* table : {&files_, &zoneLists_})
+    for (const auto& [name, number] : *table) texts.insert(name);
+  for (const ZoneFeature& zone : zones_) {
+    texts.insert(zone.zoneList);
+    texts.insert(zone.entry);
+    for (const auto& [name, count] : zone.files) texts.insert(name);
+  }
+  out_ << '[';
+  bool first = true;
+  for (std::string_view text : texts) {
+    const std::string shown = ForeignText(text, IsValidUtf8(text));
+    if (shown == text) continue;
+    out_ << (first ? "[" : ",[");
+    first = false;
+    WriteJsonString(out_, text, kScript);
+    out_ << ',';
+    WriteJsonString(out_, shown, kScript);
+    out_ << ']';
+  }
+  out_ << ']';
+}
+
 void HtmlPageWriter::Finish() {
   if (finished_) return;
   finished_ = true;
@@ -87,6 +117,8 @@ void HtmlPageWriter::Finish() {
   WriteTable(kinds_);
   out_ << ",\"zoneLists\":";
   WriteTable(zoneLists_);
+  out_ << ",\"shown\":";
+  WriteShownTable();
   out_ << ",\"notes\":";
   WriteNotes(out_, notes_, kScript);
   out_ << ",\"title\":";

@@ -38,6 +38,7 @@ class HtmlPageWriter {
  private:
   using Table = std::map<std::string, int, std::less<>>;
   void WriteTable(const Table& table);
+  void WriteShownTable();
 
   std::ostream& out_;
   std::string title_;

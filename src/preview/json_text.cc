@@ -51,7 +51,7 @@ void WriteJsonString(std::ostream& out, std::string_view text, JsonContext conte
     size_t run = i;
     while (run < text.size()) {
       const unsigned char c = static_cast<unsigned char>(text[run]);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' ||
+      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' ||
           (c == '<' && context == JsonContext::kScript))
         break;
       ++run;
@@ -64,14 +64,14 @@ void WriteJsonString(std::ostream& out, std::string_view text, JsonContext conte
       out.put('\\');
       out.put(static_cast<char>(c));
       ++i;
-    } else if (c < 0x80) {  // a control character or "<" in a script
+    } else if (c < 0x80) {  // a control character, DEL or "<" in a script
       WriteUnicodeEscape(out, c);
       ++i;
     } else if (const size_t length = Utf8SequenceLength(text.substr(i)); length > 0) {
       out.write(text.data() + i, static_cast<std::streamsize>(length));
       i += length;
     } else {
-      out << "\xEF\xBF\xBD";  // U+FFFD for one stray byte
+      WriteUnicodeEscape(out, 0xDC00 | c);  // one stray byte
       ++i;
     }
   }

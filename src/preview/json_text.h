@@ -1,5 +1,5 @@
-// JSON text pieces shared by the preview's writers: strings escaped and made
-// valid UTF-8, numbers that read back as the same double.
+// JSON text pieces shared by the preview's writers: strings escaped without
+// losing a byte, numbers that read back as the same double.
 #ifndef ZONEWIPE_PREVIEW_JSON_TEXT_H_
 #define ZONEWIPE_PREVIEW_JSON_TEXT_H_
 
@@ -15,9 +15,11 @@ enum class JsonContext {
 };
 
 // A JSON string literal with quotes. Quote and backslash are escaped,
-// control characters written as \u00XX, and every byte that is not part of
-// a well-formed UTF-8 sequence becomes U+FFFD. In a script "<" becomes
-// \u003c, so no text can close the element or open a comment in it.
+// control characters (and DEL) written as \u00XX, and every byte that is not
+// part of a well-formed UTF-8 sequence as \udcXX, the lone surrogate the
+// journal keeps such a byte as: the literal reads back as the very bytes
+// (a name from the disk is kept exactly). In a script "<" becomes \u003c,
+// so no text can close the element or open a comment in it.
 void WriteJsonString(std::ostream& out, std::string_view text,
                      JsonContext context = JsonContext::kFile);
 

@@ -58,6 +58,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (!has_value && arg == "--all-objects") {
       o.allObjects = true;
+    } else if (!has_value && arg == "--force") {
+      o.force = true;
     } else if (!has_value && arg == "--strict") {
       o.strict = true;
     } else {
@@ -88,7 +90,8 @@ std::string UsageText() {
          "                   standard output, which then carries no text report)\n"
          "  --html FILE      also write a self-contained HTML map page\n"
          "  --journal FILE   also write the undo journal of the run, for\n"
-         "                   zonewipe-restore(1)\n"
+         "                   zonewipe-restore(1); never over an existing FILE\n"
+         "  --force          let --journal replace an existing FILE\n"
          "  --all-objects    in the GeoJSON and the map, also the objects of kinds\n"
          "                   that no entry names\n"
          "  --strict         exit with status 3 when the report gives a note (a line\n"
@@ -96,8 +99,10 @@ std::string UsageText() {
          "  -h, --help       show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
-         "Exit status: 0 when done, 1 when a file cannot be read, 2 on a usage error,\n"
-         "3 under --strict when a note was given.\n"
+         "No output replaces a file that the preview or the next zonewipe run in\n"
+         "FOLDER reads. Exit status: 0 when done, 1 when a file cannot be read or\n"
+         "written, 2 on a usage error or a refused output, 3 under --strict when a\n"
+         "note was given.\n"
          "See zonewipe-preview(1).\n";
 }
 

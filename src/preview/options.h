@@ -13,6 +13,7 @@ struct Options {
   std::string html;     // "" = none
   std::string journal;  // "" = none
   bool allObjects = false;
+  bool force = false;  // a journal may replace a file of its name
   bool strict = false;  // exit status 3 when a note was given
   bool help = false;
   bool version = false;

@@ -1,5 +1,7 @@
 // The plain data that the preview hands to its GeoJSON and map-page writers:
 // one zone per accepted entry and one object per record met by the walks.
+// Names and texts are the bytes as read, whatever they hold: the writers
+// keep them exactly, and only the page shows them as a console would.
 #ifndef ZONEWIPE_PREVIEW_PREVIEW_MODEL_H_
 #define ZONEWIPE_PREVIEW_PREVIEW_MODEL_H_
 
@@ -22,7 +24,7 @@ struct EntryRef {
 struct ZoneFeature {
   std::string zoneList;
   int line = 0;
-  // The entry's text, already made valid UTF-8 as shown on a console.
+  // The entry's text: its line, left-trimmed.
   std::string entry;
   // The entry's kind words in summary order ("IMO", "NDB", ...).
   std::vector<std::string> kinds;
@@ -35,7 +37,7 @@ struct ZoneFeature {
   double rangeNm = 0;
   // The entry's total of disabled objects.
   int64_t disabled = 0;
-  // File name (as shown) -> that file's count, in run order.
+  // File name -> that file's count, in run order.
   std::vector<std::pair<std::string, int64_t>> files;
   // The entry's notes.
   std::vector<Note> notes;
@@ -43,7 +45,7 @@ struct ZoneFeature {
 
 // One record met by the walks of the files that the accepted entries match.
 struct ObjectFeature {
-  // The file's name as the search returned it, made valid UTF-8.
+  // The file's name as the search returned it.
   std::string file;
   // "VOR", "ILS", "NDB", "marker", "COM", "scenery" or "texture".
   std::string kind;

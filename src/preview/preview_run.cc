@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bgl/overlay_scenery_file.h"
 #include "driver/platform_set.h"
@@ -21,6 +24,7 @@
 #include "preview/html_page.h"
 #include "preview/journal_writer.h"
 #include "preview/near_miss.h"
+#include "preview/page_limit.h"
 #include "preview/note_taker.h"
 #include "preview/text_report.h"
 
@@ -114,10 +118,32 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
 
 namespace {
 
-void WriteJournal(const std::string& path, const Journal& journal) {
-  OutputFile file(path);
-  file.stream() << JournalText(journal);
-  file.Commit();
+// "1 record", "2 records".
+std::string Count(int64_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+std::string Named(const std::string& path) {
+  return path == "-" ? "standard output" : ForeignText(path, IsValidUtf8(path));
+}
+
+// The map page's size, from a page written to nowhere.
+PageSize MeasurePage(const std::vector<ZoneFeature>& zones, const std::vector<Note>& folderNotes,
+                     FeatureCollector& features, const std::string& title) {
+  ByteCount count;
+  std::ostream counted(&count);
+  PageSize size;
+  HtmlPageWriter page(counted, title);
+  page.CollectionNotes(folderNotes);
+  for (const ZoneFeature& zone : zones) page.Zone(zone);
+  features.ForEachObject([&](const ObjectFeature& object) {
+    ++size.objects;
+    if (!object.disabledBy.empty()) ++size.disabled;
+    page.Object(object);
+  });
+  page.Finish();
+  size.bytes = count.bytes();
+  return size;
 }
 
 // Hears no record.
@@ -143,34 +169,79 @@ std::string ShownName(std::string_view name) { return ForeignText(name, IsValidU
 
 }  // namespace
 
-int64_t RunPreview(Disk& disk, Console& report, const Options& options) {
+PreviewResult RunPreview(Disk& disk, Console& report, const Options& options) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
-  // The output files exist only once they are whole: a failed run leaves
-  // none behind.
-  std::unique_ptr<OutputFile> geojsonFile, htmlFile;
-  std::unique_ptr<GeoJsonWriter> geojson;
-  std::unique_ptr<HtmlPageWriter> html;
-  if (!options.geojson.empty()) {
-    geojsonFile = std::make_unique<OutputFile>(options.geojson);
-    geojson = std::make_unique<GeoJsonWriter>(geojsonFile->stream());
-  }
-  if (!options.html.empty()) {
-    htmlFile = std::make_unique<OutputFile>(options.html);
-    html = std::make_unique<HtmlPageWriter>(htmlFile->stream(),
-                                            "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder)));
-  }
+  // Every output file is made first, without a name, and gets it only once
+  // whole: a folder that cannot take one fails before the run, and a failed
+  // run leaves none behind. A journal never replaces a file that appears
+  // meanwhile, unless --force.
+  std::unique_ptr<OutputFile> journalFile, geojsonFile, htmlFile;
+  if (!options.journal.empty())
+    journalFile = std::make_unique<OutputFile>(
+        options.journal, options.force ? OutputFile::Existing::kReplace : OutputFile::Existing::kKeep);
+  if (!options.geojson.empty()) geojsonFile = std::make_unique<OutputFile>(options.geojson);
+  if (!options.html.empty()) htmlFile = std::make_unique<OutputFile>(options.html);
+  const bool features_wanted = geojsonFile || htmlFile;
+  // The objects wait for the end of the run in a scratch file beside the
+  // first output that is a file.
+  const std::string scratch =
+      htmlFile ? SplitPath(options.html).folder
+               : geojsonFile && options.geojson != "-" ? SplitPath(options.geojson).folder : "";
+  std::vector<ZoneFeature> zones;
+  FeatureCollector features(
+      options.allObjects, [&](const ZoneFeature& zone) { zones.push_back(zone); }, scratch);
+  const std::string title = "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder));
+  std::vector<Note> folderNotes;
 
-  auto finish = [&] {
+  // Once the run is done: the map page measured (and refused when too
+  // large), every output written and put in place, and what was written.
+  auto finish = [&](const Journal* journal) {
+    if (htmlFile) {
+      const std::string too_large = PageTooLarge(MeasurePage(zones, folderNotes, features, title));
+      if (!too_large.empty())
+        throw std::runtime_error("cannot write " + Named(options.html) + ": " + too_large);
+    }
+    std::optional<GeoJsonWriter> geojson;
+    std::optional<HtmlPageWriter> html;
+    if (geojsonFile) geojson.emplace(geojsonFile->stream());
+    if (htmlFile) html.emplace(htmlFile->stream(), title);
+    if (geojson) geojson->CollectionNotes(folderNotes);
+    if (html) html->CollectionNotes(folderNotes);
+    for (const ZoneFeature& zone : zones) {
+      if (geojson) geojson->Zone(zone);
+      if (html) html->Zone(zone);
+    }
+    int64_t objects = 0;
+    if (features_wanted)
+      features.ForEachObject([&](const ObjectFeature& object) {
+        ++objects;
+        if (geojson) geojson->Object(object);
+        if (html) html->Object(object);
+      });
+
+    std::vector<std::string> written;
+    if (journal) {
+      journalFile->stream() << JournalText(*journal);
+      journalFile->Commit();
+      written.push_back("journal written: " + Named(options.journal) + " (" +
+                        Count(static_cast<int64_t>(journal->records.size()), "record") + " in " +
+                        Count(static_cast<int64_t>(journal->files.size()), "file") + ")");
+    }
+    const std::string what = " (" + Count(static_cast<int64_t>(zones.size()), "zone") + ", " +
+                             Count(objects, "object") + ")";
     if (geojson) {
       geojson->Finish();
       geojsonFile->Commit();
+      written.push_back("GeoJSON written: " + Named(options.geojson) + what);
     }
     if (html) {
       html->Finish();
       htmlFile->Commit();
+      written.push_back("map page written: " + Named(options.html) + what);
     }
+    return written;
   };
 
   const std::optional<std::string> scenery = DiscoverScenery(disk);
@@ -178,31 +249,24 @@ int64_t RunPreview(Disk& disk, Console& report, const Options& options) {
     report.Print("No BGL files found in ");
     report.PrintForeign(folder, IsValidUtf8(folder));
     report.PrintLine(" or in its scenery subfolder: zonewipe would stop there and change nothing.");
-    // The journal of a run that changes nothing: its header alone.
-    if (!options.journal.empty())
-      WriteJournal(options.journal, JournalWriter(disk, "").Build(folder, UtcTimestamp()));
-    finish();  // with nothing in them
-    return 0;
+    // The journal of a run that changes nothing: its header alone; the
+    // other outputs with nothing in them.
+    std::optional<Journal> empty;
+    if (journalFile) empty = JournalWriter(disk, "").Build(folder, UtcTimestamp());
+    return {0, finish(empty ? &*empty : nullptr)};
   }
   state.sceneryDir = *scenery;
 
   TextReport text(report, state.bands);
   text.Begin(folder, state.sceneryDir);
-  const std::vector<Note> folderNotes = FolderNotes(ListFolder(disk, state.sceneryDir), ShownName);
+  folderNotes = FolderNotes(ListFolder(disk, state.sceneryDir), ShownName);
   text.FolderNotes(folderNotes);
-  if (geojson) geojson->CollectionNotes(folderNotes);
-  if (html) html->CollectionNotes(folderNotes);
-  FeatureCollector features(options.allObjects, [&](const ZoneFeature& zone) {
-    if (geojson) geojson->Zone(zone);
-    if (html) html->Zone(zone);
-  });
   BothObservers both(text, text, features, features);
-  const bool features_wanted = geojson || html;
   RunObserver* run = features_wanted ? static_cast<RunObserver*>(&both) : &text;
   RecordObserver* records = features_wanted ? static_cast<RecordObserver*>(&both) : &text;
   std::optional<JournalWriter> journal;
   std::optional<BothObservers> with_journal;
-  if (!options.journal.empty()) {
+  if (journalFile) {
     journal.emplace(disk, state.sceneryDir);
     with_journal.emplace(*run, *records, *journal, *journal);
     run = &*with_journal;
@@ -220,16 +284,14 @@ int64_t RunPreview(Disk& disk, Console& report, const Options& options) {
   if (features_wanted) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
-    features.Finish(unchanged, state.bands, [&](const ObjectFeature& object) {
-      if (geojson) geojson->Object(object);
-      if (html) html->Object(object);
-    });
+    features.Finish(unchanged, state.bands);
   }
   // Written only once the whole run was simulated without a failure.
-  if (journal) WriteJournal(options.journal, journal->Build(folder, UtcTimestamp()));
-  finish();
+  std::optional<Journal> built;
+  if (journal) built = journal->Build(folder, UtcTimestamp());
+  std::vector<std::string> written = finish(built ? &*built : nullptr);
   text.End();
-  return static_cast<int64_t>(folderNotes.size()) + notes.count();
+  return {static_cast<int64_t>(folderNotes.size()) + notes.count(), written};
 }
 
 }  // namespace zw::preview

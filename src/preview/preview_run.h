@@ -4,6 +4,8 @@
 #define ZONEWIPE_PREVIEW_PREVIEW_RUN_H_
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "bgl/record_observer.h"
 #include "driver/program_state.h"
@@ -50,10 +52,17 @@ class BothObservers : public RunObserver, public RecordObserver {
 void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records,
                  bool nearZoneOnly);
 
+// What a preview gave: the number of its notes, and a line for each output
+// written, saying what it holds.
+struct PreviewResult {
+  int64_t notes = 0;
+  std::vector<std::string> written;
+};
+
 // The whole preview of the disk's folder: the text report on `report`, and
-// the outputs the options ask for. Returns the number of notes given.
-// Failures throw.
-int64_t RunPreview(Disk& disk, Console& report, const Options& options);
+// the outputs the options ask for (their paths as the options give them,
+// checked by RefusedOutput beforehand). Failures throw.
+PreviewResult RunPreview(Disk& disk, Console& report, const Options& options);
 
 }  // namespace zw::preview
 

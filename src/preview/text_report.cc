@@ -32,7 +32,7 @@ void TextReport::Begin(const std::string& folder, const std::string& sceneryDir)
   console_.SetForeground(kWhite);
   console_.Print("Preview of ");
   console_.PrintForeign(folder, IsValidUtf8(folder));
-  console_.PrintLine(": nothing is written.");
+  console_.PrintLine(": no scenery file is changed.");
   console_.SetForeground(kLightGrey);
   console_.Print("Scenery files from ");
   const std::string& where = sceneryDir.empty() ? folder : sceneryDir;

@@ -10,6 +10,7 @@
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"
 #include "preview/options.h"
+#include "preview/output_guard.h"
 #include "preview/preview_run.h"
 
 namespace {
@@ -47,6 +48,19 @@ int main(int argc, char** argv) {
     Fail(e.what());
     return 2;
   }
+  // An output that would replace a file the preview or the next run reads,
+  // or a journal's file that exists, is refused before anything is written.
+  try {
+    zw::NativeDisk here;
+    const std::string refused = zw::preview::RefusedOutput(disk, here, options);
+    if (!refused.empty()) {
+      Fail(refused);
+      return 2;
+    }
+  } catch (const zw::PlatformError& e) {
+    Fail(e.what());
+    return 1;
+  }
 
   // Standard output carries the report, unless the GeoJSON goes there.
   const bool report_on_stdout = options.geojson != "-";
@@ -60,11 +74,12 @@ int main(int argc, char** argv) {
   zw::ConsoleOutput& out = report_on_stdout ? static_cast<zw::ConsoleOutput&>(terminal) : nowhere;
   zw::Console report(out, zw::kUnboundedWidth);
   try {
-    const int64_t notes = zw::preview::RunPreview(disk, report, options);
+    const zw::preview::PreviewResult result = zw::preview::RunPreview(disk, report, options);
     report.ResetAttributes();
     // A report cut short (a full disk behind standard output) is a failure.
     zw::CheckStandardOutput();
-    return options.strict && notes > 0 ? 3 : 0;
+    for (const std::string& line : result.written) zw::WriteErrorText(line + "\n");
+    return options.strict && result.notes > 0 ? 3 : 0;
   } catch (const std::exception& e) {
     if (report.column() != 0) report.EndLine();
     report.ResetAttributes();

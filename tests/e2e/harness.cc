@@ -296,7 +296,10 @@ StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
 }
 
 StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector<std::string>& argv,
-                                       const std::function<void(pid_t pid)>& while_stopped) {
+                                       const std::function<void(pid_t pid)>& while_stopped,
+                                       const std::string& also_preload) {
+  const std::string preload =
+      also_preload.empty() ? STOP_AFTER_FIRST_READ : std::string(STOP_AFTER_FIRST_READ) + " " + also_preload;
   const std::string out_path = scratch.control_dir() + "/stopped.out";
   const std::string err_path = scratch.control_dir() + "/stopped.err";
   std::vector<char*> args = ExecArgs(argv);
@@ -310,7 +313,7 @@ StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    setenv("LD_PRELOAD", STOP_AFTER_FIRST_READ, 1);
+    setenv("LD_PRELOAD", preload.c_str(), 1);
     // A sanitizer runtime would otherwise refuse to come after the shim.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     execv(args[0], args.data());

@@ -107,8 +107,10 @@ StoppedRunResult RunZonewipeStoppedAtFirstRead(const Scratch& scratch,
                                                const std::function<void()>& while_stopped);
 // The same for any program: `argv` (argv[0] the binary) started in the
 // scratch folder; `pid` is the stopped process, for while_stopped to signal.
+// `also_preload` names a further library to preload.
 StoppedRunResult RunStoppedAtFirstRead(const Scratch& scratch, const std::vector<std::string>& argv,
-                                       const std::function<void(pid_t pid)>& while_stopped);
+                                       const std::function<void(pid_t pid)>& while_stopped,
+                                       const std::string& also_preload = "");
 
 // `command` (a shell command line) on a terminal of its own (script's), in
 // `cwd`, with NO_COLOR unset (`no_color` null) or set to `no_color`.

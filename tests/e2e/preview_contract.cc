@@ -177,9 +177,17 @@ testing::AssertionResult PreviewKeepsItsContract(const Scratch& scratch,
   const FolderState before = SnapshotFolder(scratch.dir());
   const std::string journal = scratch.control_dir() + "/undo.jsonl";
   const ProcessResult preview = RunPreview({"--journal", journal, scratch.dir()});
-  if (preview.timed_out || preview.exit_code != 0 || !preview.err.empty())
+  if (preview.timed_out || preview.exit_code != 0 ||
+      preview.err.rfind("journal written: " + journal + " (", 0) != 0 ||
+      std::count(preview.err.begin(), preview.err.end(), '\n') != 1)
     return testing::AssertionFailure() << "the preview failed (" << preview.exit_code
                                        << "): " << preview.err;
+  // The line counts the journal's records (a line each after the header).
+  const std::string journal_text = ReadWholeFile(journal).value_or("");
+  const auto records = std::count(journal_text.begin(), journal_text.end(), '\n') - 1;
+  if (preview.err.find(" (" + std::to_string(records) + (records == 1 ? " record in " : " records in ")) ==
+      std::string::npos)
+    return testing::AssertionFailure() << "the journal holds " << records << " records: " << preview.err;
   if (testing::AssertionResult same = SameFolder(SnapshotFolder(scratch.dir()), before); !same)
     return testing::AssertionFailure() << "the preview changed the folder: " << same.message();
 

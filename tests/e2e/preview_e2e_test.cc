@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "acceptance_util.h"
@@ -287,6 +288,37 @@ TEST(PreviewE2E, GeoJsonCountsWhatTheReportCounts) {
   EXPECT_EQ(SnapshotFolder(out.dir()).size(), 1u);
 }
 
+// File names are kept as the search returned them: two files that a console
+// shows alike are two files in the GeoJSON and on the map page, and a name
+// that is not UTF-8 keeps its bytes (as the journal keeps them).
+TEST(PreviewE2E, OutputsKeepEveryFileNameExactly) {
+  Scratch scratch;
+  scratch.WriteFile("A\x01.BGL", NdbBgl(1));
+  scratch.WriteFile("A\xE2\x98\xBA.BGL", NdbBgl(2));  // U+263A, as 0x01 shows
+  scratch.WriteFile("B\xFF.BGL", NdbBgl(1));
+  scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
+  Scratch out;
+  const ProcessResult r = RunPreview(
+      {"--geojson", out.Path("a.geojson"), "--html", out.Path("a.html"), scratch.dir()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string geojson = out.ReadFile("a.geojson");
+  EXPECT_TRUE(Contains(geojson, "\"disabled\":4,\"files\":{\"A\\u0001.BGL\":1,\"A\xE2\x98\xBA.BGL\":2,"
+                                "\"B\\udcff.BGL\":1}"))
+      << geojson;
+  std::map<std::string, int> objects;
+  static const std::regex file(R"re("feature":"object","file":"([^"]*)")re");
+  for (auto it = std::sregex_iterator(geojson.begin(), geojson.end(), file);
+       it != std::sregex_iterator(); ++it)
+    ++objects[(*it)[1]];
+  EXPECT_EQ(objects, (std::map<std::string, int>{
+                         {"A\\u0001.BGL", 1}, {"A\xE2\x98\xBA.BGL", 2}, {"B\\udcff.BGL", 1}}));
+  // The page's data names three files, and shows them as a console does.
+  const std::string html = out.ReadFile("a.html");
+  EXPECT_TRUE(Contains(html, "\"files\":[\"A\\u0001.BGL\",\"A\xE2\x98\xBA.BGL\",\"B\\udcff.BGL\"]"))
+      << html.substr(html.find("\"files\":["), 200);
+  EXPECT_TRUE(Contains(html, "[\"A\\u0001.BGL\",\"A\xE2\x98\xBA.BGL\"]"));
+}
+
 // No file is opened for writing: files that their user may only read are
 // previewed all the same (zonewipe itself could not open them).
 TEST(PreviewE2E, OpensNothingForWriting) {
@@ -366,6 +398,225 @@ TEST(PreviewE2E, FailedPreviewLeavesNoOutputFile) {
   EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_TRUE(Contains(r.err, "SHUT.BGL")) << r.err;
   EXPECT_TRUE(SnapshotFolder(out.dir()).empty());
+}
+
+// ---------------------------------------------------------------------------
+// The output files.
+
+// Names of every entry below a folder, for telling what a run left there.
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    names.insert(fs::relative(entry.path(), dir).string());
+  return names;
+}
+
+// An output that is a file the preview reads (also through a link), that the
+// next zonewipe run in the folder would read, or that another output names
+// too, is refused before anything is written: exit 2, one line naming it;
+// --force lifts none of these. A journal's file that exists takes --force.
+TEST(PreviewE2E, RefusesAnOutputThatWouldReplaceWhatARunReads) {
+  Scratch scratch;
+  scratch.MakeDir("d");
+  WriteScenery(scratch, kEveryKind, "d/");
+  scratch.WriteZoneList("d/AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+  // A folder whose scenery is in a subfolder, and one that holds none yet.
+  scratch.MakeDir("s");
+  scratch.MakeDir("s/Scenery");
+  scratch.MakeDir("s/other");
+  WriteScenery(scratch, kEveryKind, "s/Scenery/");
+  scratch.WriteZoneList("s/AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+  scratch.MakeDir("e");
+  scratch.MakeDir("e/SCENERY");
+  scratch.MakeDir("out");
+  fs::create_symlink(scratch.Path("d/AREA.BGL"), scratch.Path("out/link.html"));
+  fs::create_hard_link(scratch.Path("d/AREA.ZNL"), scratch.Path("out/hard.jsonl"));
+  scratch.WriteFile("out/old.jsonl", "an old journal\n");
+  struct Case {
+    std::vector<std::string> args;  // then the folder
+    const char* folder;
+    const char* said;  // after "zonewipe-preview: " and the option's words
+  };
+  const Case cases[] = {
+      {{"--journal", "d/AREA.BGL"}, "d", "is a file that the preview reads"},
+      {{"--geojson", "d/AREA.ZNL"}, "d", "is a file that the preview reads"},
+      {{"--html", "out/link.html"}, "d", "is a file that the preview reads"},
+      {{"--journal", "out/hard.jsonl", "--force"}, "d", "is a file that the preview reads"},
+      {{"--html", "s/Scenery/AREA.BGL", "--force"}, "s", "is a file that the preview reads"},
+      {{"--html", "d/SWISS.BGL"}, "d", "would be read as a scenery file by the next zonewipe run"},
+      {{"--geojson", "d/z.znl"}, "d", "would be read as a zone list by the next zonewipe run"},
+      {{"--journal", "s/Scenery/NEW.bgl"}, "s", "would be read as a scenery file"},
+      {{"--journal", "s/NEW.BGL"}, "s", "would be read as a scenery file"},
+      {{"--geojson", "s/Z.ZNL"}, "s", "would be read as a zone list"},
+      {{"--html", "e/SCENERY/MAP.BGL"}, "e", "would be read as a scenery file"},
+      {{"--geojson", "out/a.json", "--html", "out/./a.json"}, "d", "name the same file"},
+      {{"--journal", "out/old.jsonl"}, "d", "the file exists; give another FILE, or --force to replace it"},
+  };
+  const FolderState before = SnapshotFolder(scratch.dir());
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(c.folder);
+    SCOPED_TRACE(testing::PrintToString(args));
+    const ProcessResult r = RunPreview(args, scratch.dir());
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("zonewipe-preview: " + c.args[0] + " " + c.args[1], 0), 0u) << r.err;
+    EXPECT_TRUE(Contains(r.err, c.said)) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(SameFolder(SnapshotFolder(scratch.dir()), before));
+  }
+  // Outputs beside what the runs read, under other names, are written; so
+  // is a journal over an old one with --force.
+  const ProcessResult fine = RunPreview(
+      {"--html", "s/Scenery/map.html", "--geojson", "s/other/A.BGL", "--journal", "out/old.jsonl",
+       "--force", "s"},
+      scratch.dir());
+  EXPECT_EQ(fine.exit_code, 0) << fine.err;
+  EXPECT_TRUE(Contains(scratch.ReadFile("out/old.jsonl"), "\"journal\":\"zonewipe-undo\""));
+  EXPECT_TRUE(fs::exists(scratch.Path("s/Scenery/map.html")));
+}
+
+// After writing, each output is said on standard error with what it holds.
+TEST(PreviewE2E, SaysWhatItWrote) {
+  Scratch scratch;
+  const ProcessResult built = RunProcess(
+      {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.dir()}, scratch.dir(), std::nullopt);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  scratch.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  Scratch out;
+  const ProcessResult r =
+      RunPreview({"--journal", "undo.jsonl", "--geojson", "demo.geojson", "--html", "map.html",
+                  scratch.dir()},
+                 out.dir());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string geojson = out.ReadFile("demo.geojson");
+  static const std::regex object(R"("feature":"object")");
+  const auto objects = std::distance(std::sregex_iterator(geojson.begin(), geojson.end(), object),
+                                     std::sregex_iterator());
+  const std::string features = " (3 zones, " + std::to_string(objects) + " objects)\n";
+  EXPECT_EQ(r.err, "journal written: undo.jsonl (16 records in 2 files)\n"
+                   "GeoJSON written: demo.geojson" + features +
+                   "map page written: map.html" + features);
+  EXPECT_TRUE(Contains(r.out, ": no scenery file is changed.\n")) << r.out;
+  const ProcessResult to_stdout = RunPreview({"--geojson", "-", scratch.dir()}, out.dir());
+  EXPECT_EQ(to_stdout.err, "GeoJSON written: standard output" + features);
+}
+
+// A journal never replaces a file that takes its name while the preview
+// runs: the preview fails (exit 1) and leaves that file as it is; with
+// --force it gives way.
+TEST(PreviewE2E, AJournalNeverReplacesAFileThatAppearsMeanwhile) {
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "--force" : "without --force");
+    Scratch scratch;
+    WriteScenery(scratch, kEveryKind);
+    scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR"});
+    Scratch out;
+    const std::string journal = out.Path("undo.jsonl");
+    std::vector<std::string> argv = {PreviewBinary(), "--journal", journal, scratch.dir()};
+    if (force) argv.push_back("--force");
+    const StoppedRunResult run = RunStoppedAtFirstRead(
+        scratch, argv, [&](pid_t) { out.WriteFile("undo.jsonl", "appeared\n"); });
+    ASSERT_TRUE(run.stopped);
+    if (force) {
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_TRUE(Contains(out.ReadFile("undo.jsonl"), "\"journal\":\"zonewipe-undo\""));
+    } else {
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_EQ(run.err, "zonewipe-preview: cannot write " + journal +
+                             ": a file of that name appeared meanwhile; it is left as it is\n");
+      EXPECT_EQ(out.ReadFile("undo.jsonl"), "appeared\n");
+    }
+    EXPECT_EQ(Names(out.dir()), std::set<std::string>{"undo.jsonl"});
+  }
+}
+
+// A signal that ends the preview leaves no temporary file beside the
+// outputs, and no output: where the file system makes files without a name
+// (also SIGKILL), and where it cannot (the files are named while written,
+// and the signal removes them).
+TEST(PreviewE2E, ASignalLeavesNoTemporaryFile) {
+  const std::vector<int> signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX};
+  // The program keeps a signal ignored that it was started with ignored, as
+  // SIGPIPE may be here after other tests: it starts with the default.
+  const auto pipe_was = signal(SIGPIPE, SIG_DFL);
+  for (const bool unnamed : {true, false}) {
+    std::vector<int> ending = signals;
+    if (unnamed) ending.push_back(SIGKILL);  // nothing has a name to remove
+    for (const int sig : ending) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed, " : "named, ") + strsignal(sig));
+      Scratch scratch;
+      WriteScenery(scratch, kEveryKind);
+      scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB"});
+      Scratch out;
+      std::set<std::string> while_stopped;
+      const StoppedRunResult run = RunStoppedAtFirstRead(
+          scratch,
+          {PreviewBinary(), "--journal", out.Path("undo.jsonl"), "--geojson", out.Path("a.geojson"),
+           "--html", out.Path("a.html"), scratch.dir()},
+          [&](pid_t pid) {
+            while_stopped = Names(out.dir());
+            kill(pid, sig);
+          },
+          unnamed ? "" : NO_TMPFILE);
+      ASSERT_TRUE(run.stopped);
+      EXPECT_EQ(run.signal, sig);
+      EXPECT_EQ(while_stopped.size(), unnamed ? 0u : 3u) << testing::PrintToString(while_stopped);
+      EXPECT_EQ(Names(out.dir()), std::set<std::string>{});
+    }
+  }
+  signal(SIGPIPE, pipe_was);
+}
+
+// Where the file system cannot make a file without a name, the outputs are
+// written all the same, and nothing is left beside them.
+TEST(PreviewE2E, OutputsAreWrittenWhereFilesNeedANameWhileWritten) {
+  Scratch scratch;
+  WriteScenery(scratch, kEveryKind);
+  scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " VOR NDB"});
+  Scratch out;
+  out.WriteFile("a.html", "an old page");
+  const StoppedRunResult run = RunStoppedAtFirstRead(
+      scratch,
+      {PreviewBinary(), "--journal", out.Path("undo.jsonl"), "--geojson", out.Path("a.geojson"),
+       "--html", out.Path("a.html"), scratch.dir()},
+      [](pid_t) {}, NO_TMPFILE);
+  ASSERT_TRUE(run.stopped);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Names(out.dir()), (std::set<std::string>{"a.geojson", "a.html", "undo.jsonl"}));
+  EXPECT_TRUE(Contains(out.ReadFile("a.html"), "</html>"));
+}
+
+// A map page draws at most 250,000 disabled objects in time: a preview with
+// one more refuses it before it writes anything (exit 1, one line that says
+// why, the bound and what to use instead); with that many, the page is
+// written. The GeoJSON has no bound.
+TEST(PreviewE2E, AMapPageOfTooManyDisabledObjectsIsRefused) {
+  for (const int disabled : {250000, 250001}) {
+    SCOPED_TRACE(disabled);
+    Scratch scratch;
+    scratch.WriteFile("A.BGL", NdbBgl(disabled));
+    scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
+    Scratch out;
+    const ProcessResult r = RunPreview({"--journal", out.Path("undo.jsonl"), "--geojson",
+                                        out.Path("a.geojson"), "--html", out.Path("a.html"),
+                                        scratch.dir()});
+    if (disabled == 250000) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(Names(out.dir()), (std::set<std::string>{"a.geojson", "a.html", "undo.jsonl"}));
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "zonewipe-preview: cannot write " + out.Path("a.html") +
+                         ": the map page would show 250,001 disabled objects, more than the 250,000 "
+                         "a browser draws in time; write the GeoJSON (--geojson FILE) instead, or "
+                         "preview fewer objects (fewer entries or files, or without --all-objects)\n");
+    EXPECT_EQ(Names(out.dir()), std::set<std::string>{});
+    const ProcessResult geojson = RunPreview({"--geojson", out.Path("a.geojson"), scratch.dir()});
+    EXPECT_EQ(geojson.exit_code, 0) << geojson.err;
+    EXPECT_EQ(geojson.err, "GeoJSON written: " + out.Path("a.geojson") + " (1 zone, 250001 objects)\n");
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -499,7 +750,9 @@ TEST(PreviewE2E, NotesAndStrict) {
   const ProcessResult r = RunPreview(
       {"--strict", "--geojson", json, "--html", page, "--journal", journal, noted.dir()});
   EXPECT_EQ(r.exit_code, 3) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "journal written: " + journal + " (0 records in 0 files)\n"
+                   "GeoJSON written: " + json + " (1 zone, 0 objects)\n"
+                   "map page written: " + page + " (1 zone, 0 objects)\n");
   EXPECT_TRUE(Contains(r.out, "\nnote zone-list-look-alike: \"OLD.ZNL.txt\" is not read")) << r.out;
   EXPECT_TRUE(Contains(r.out, "  files NBD.BGL, objects: VOR\n"
                               "  note file-word-replaced: \"NBD\" is another file word: it replaces \"area\" (only\n"

@@ -340,7 +340,12 @@ TEST(RestoreE2E, AFailedPreviewWritesNoJournal) {
   EXPECT_EQ(fresh.exit_code, 1) << fresh.err;
   EXPECT_FALSE(std::filesystem::exists(scratch.Path("out/undo.jsonl")));
   scratch.WriteFile("out/undo.jsonl", "old journal\n");
-  EXPECT_EQ(PreviewWithJournal(scratch, "demo", "out/undo.jsonl").exit_code, 1);
+  // Replacing it takes --force; the failed preview still leaves it.
+  EXPECT_EQ(PreviewWithJournal(scratch, "demo", "out/undo.jsonl").exit_code, 2);
+  EXPECT_EQ(RunProcess({PreviewBinaryPath(), "--force", "--journal", "out/undo.jsonl", "demo"},
+                       scratch.dir(), std::nullopt)
+                .exit_code,
+            1);
   EXPECT_EQ(scratch.ReadFile("out/undo.jsonl"), "old journal\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path("out")),
                           std::filesystem::directory_iterator()),

@@ -36,7 +36,7 @@ TEST(HtmlPage, TextFromZoneListsAndFileNamesCannotLeaveTheDataScript) {
   const std::string data = html.substr(begin, close - begin);
   EXPECT_EQ(data.find('<'), std::string::npos) << data;
   EXPECT_NE(data.find(R"(\u003c/script>\u003cscript>alert(2))"), std::string::npos);
-  EXPECT_NE(data.find("\xEF\xBF\xBD"), std::string::npos) << "the stray byte is replaced";
+  EXPECT_NE(data.find(R"(alert(3)\u003c/script>\udcff")"), std::string::npos) << "the stray byte is kept";
   // Nothing of the data shows anywhere else in the page.
   EXPECT_EQ(html.find("alert("), html.find("alert(", begin));
   EXPECT_EQ(html.find("alert(", close), std::string::npos);
@@ -81,9 +81,40 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   page.Finish();
   const std::string html = out.str();
   EXPECT_NE(html.find(R"(],"files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
-                      R"("zoneLists":["Z.ZNL","Y.ZNL"],"notes":[],"title":"zonewipe-preview","zones":[)"),
+                      R"("zoneLists":["Z.ZNL","Y.ZNL"],"shown":[],"notes":[],"title":"zonewipe-preview","zones":[)"),
             std::string::npos);
   EXPECT_NE(html.find(R"("zoneList":"Z.ZNL","line":3,)"), std::string::npos);
+}
+
+// Names are kept as read, so two files that a console shows alike stay two;
+// the names and entries that show otherwise are paired with how they show.
+TEST(HtmlPage, NamesStayExactAndThePageKnowsHowTheyShow) {
+  std::ostringstream out;
+  HtmlPageWriter page(out);
+  for (const char* file : {"A\x01.BGL", "A\xE2\x98\xBA.BGL", "A\xE2\x98\xBA.BGL"}) {
+    ObjectFeature object;
+    object.file = file;
+    object.kind = "NDB";
+    object.disabledBy = {{"L\xFF.ZNL", 1}};
+    page.Object(object);
+  }
+  ZoneFeature zone;
+  zone.zoneList = "L\xFF.ZNL";
+  zone.line = 1;
+  zone.entry = "A\x01 N4730 E00830 5 NDB";
+  zone.files = {{"A\x01.BGL", 1}, {"A\xE2\x98\xBA.BGL", 2}};
+  page.Zone(zone);
+  page.Finish();
+  const std::string html = out.str();
+  const std::string smiley = "\xE2\x98\xBA";  // U+263A
+  EXPECT_NE(html.find(R"("files":["A\u0001.BGL","A)" + smiley + R"(.BGL"])"), std::string::npos);
+  EXPECT_NE(html.find(R"("files":{"A\u0001.BGL":1,"A)" + smiley + R"(.BGL":2})"), std::string::npos);
+  // Code page 437 shows 0x01 as U+263A and 0xFF as U+00A0.
+  EXPECT_NE(html.find(R"("shown":[["A\u0001 N4730 E00830 5 NDB","A)" + smiley +
+                      R"( N4730 E00830 5 NDB"],["A\u0001.BGL","A)" + smiley +
+                      R"(.BGL"],["L\udcff.ZNL","L)" "\xC2\xA0" R"(.ZNL"]])"),
+            std::string::npos)
+      << html.substr(html.find("\"shown\""), 200);
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "journal/json_value.h"
 
 namespace zw::preview {
 namespace {
@@ -33,7 +37,7 @@ TEST(JsonString, EscapesWhatJsonRequires) {
       {"C:\\SCENERY", R"("C:\\SCENERY")"},
       {std::string_view("a\0b", 3), R"("a\u0000b")"},
       {"tab\there\r\n", R"("tab\u0009here\u000d\u000a")"},
-      {"\x1f\x7f", "\"\\u001f\x7f\""},
+      {"\x1f\x7f", R"("\u001f\u007f")"},
       {"</script>", R"("</script>")"},
       {"", R"("")"},
   };
@@ -46,25 +50,42 @@ TEST(JsonString, InScriptNoTextCanCloseTheElement) {
   EXPECT_EQ(Json("<!-- <script>", JsonContext::kScript), R"("\u003c!-- \u003cscript>")");
 }
 
-TEST(JsonString, KeepsValidUtf8AndReplacesEveryBrokenByte) {
+TEST(JsonString, KeepsValidUtf8AndEscapesEveryOtherByte) {
   struct Case {
     std::string_view text, json;
   };
   const Case cases[] = {
       // Code page 437 glyphs as a console shows them, two to four bytes.
       {"\xE2\x99\xA5 \xC3\xA9 \xF0\x9F\x98\x80", "\"\xE2\x99\xA5 \xC3\xA9 \xF0\x9F\x98\x80\""},
-      {"\xFF", "\"\xEF\xBF\xBD\""},
-      {"a\x80" "b", "\"a\xEF\xBF\xBD" "b\""},
+      {"\xFF", R"("\udcff")"},
+      {"a\x80" "b", R"("a\udc80b")"},
       // Overlong, surrogate, above U+10FFFF, cut short at the end.
-      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
-      {"\xE0\x80\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
-      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
-      {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
-      {"x\xE2\x99", "\"x\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xC0\xAF", R"("\udcc0\udcaf")"},
+      {"\xE0\x80\xAF", R"("\udce0\udc80\udcaf")"},
+      {"\xED\xA0\x80", R"("\udced\udca0\udc80")"},
+      {"\xF4\x90\x80\x80", R"("\udcf4\udc90\udc80\udc80")"},
+      {"x\xE2\x99", R"("x\udce2\udc99")"},
       // A broken lead byte does not swallow the quote after it.
-      {"\xC3\"", "\"\xEF\xBF\xBD\\\"\""},
+      {"\xC3\"", R"("\udcc3\"")"},
   };
   for (const Case& c : cases) EXPECT_EQ(Json(c.text), c.json);
+}
+
+// Every byte string reads back as itself through the journal's reader, the
+// one that knows the escape of a stray byte; two names that a console shows
+// alike stay two.
+TEST(JsonString, ReadsBackAsTheSameBytes) {
+  std::mt19937 random(7);
+  std::vector<std::string> texts = {"A\x01.BGL", "A\xE2\x98\xBA.BGL", std::string("\0\x7f\xff", 3)};
+  for (int n = 0; n < 2000; ++n) {
+    std::string text(random() % 12, '\0');
+    for (char& c : text) c = static_cast<char>(random() % 256);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts)
+    for (JsonContext context : {JsonContext::kFile, JsonContext::kScript})
+      EXPECT_EQ(ParseJson(Json(text, context)).text, text) << Json(text, context);
+  EXPECT_NE(Json(texts[0]), Json(texts[1]));
 }
 
 TEST(JsonNumber, ReadsBackAsTheSameDouble) {

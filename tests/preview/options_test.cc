@@ -46,6 +46,9 @@ TEST(OptionsTest, JournalFile) {
   EXPECT_EQ(ParseOptions({"F", "--journal=u.jsonl"}).options.journal, "u.jsonl");
   EXPECT_EQ(ParseOptions({"--journal=u.jsonl", "F"}).options.folder, "F");
   EXPECT_EQ(ParseOptions({"F"}).options.journal, "");
+  EXPECT_FALSE(ParseOptions({"--journal", "u.jsonl"}).options.force);
+  EXPECT_TRUE(ParseOptions({"--journal", "u.jsonl", "F", "--force"}).options.force);
+  EXPECT_NE(ParseOptions({"--force=yes"}).error, "");
 }
 
 TEST(OptionsTest, Strict) {

@@ -7,6 +7,10 @@
 //     the keys.
 //   node page_test.mjs [--chromium PATH] --responsive SMALL.html LARGE.html
 //     times loading and one zoom step of both pages and bounds their ratio.
+//   node page_test.mjs [--chromium PATH] --loads PAGE.html DISABLED
+//     loads a large page with puppeteer's own timeouts and checks that it
+//     drew the map, the entries and the objects (DISABLED of them disabled)
+//     within 60 s.
 import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -83,7 +87,8 @@ async function pageChecks(browser, file, expected) {
     const svg = document.getElementById("map").getBoundingClientRect();
     const all = [...document.querySelectorAll("#map .obj.disabled")].map(e => {
       const m = /translate\(([-\d.]+) ([-\d.]+)\)/.exec(e.getAttribute("transform") || "");
-      return m && { x: svg.left + Number(m[1]), y: svg.top + Number(m[2]), file: e.dataset.file, offset: e.dataset.offset };
+      // The details show the file's name as a console shows it.
+      return m && { x: svg.left + Number(m[1]), y: svg.top + Number(m[2]), file: window.zonewipePreview.shown(e.dataset.file), offset: e.dataset.offset };
     }).filter(Boolean);
     return all.find(a => a.x > svg.left + 10 && a.x < svg.right - 10 && a.y > svg.top + 10 && a.y < svg.bottom - 10 &&
       all.every(b => b === a || Math.hypot(a.x - b.x, a.y - b.y) > 2)) || null;
@@ -198,6 +203,34 @@ async function responsive(browser, small, large) {
   check(ratio < 15, `the large page takes ${ratio.toFixed(1)} times as long as the small one`);
 }
 
+async function loads(browser, file, expected) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  const errors = [];
+  page.on("console", m => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", e => errors.push(`page error: ${e.message}`));
+  const start = performance.now();
+  await page.goto(pathToFileURL(resolve(file)).href);
+  await page.waitForFunction(() => window.zonewipePreview);
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+  const ms = performance.now() - start;
+  const drawn = await page.evaluate(() => ({
+    entries: document.querySelectorAll("#entries li[data-zone]").length,
+    zones: [...document.querySelectorAll("#map .zone")].filter(z => (z.getAttribute("d") || "").length > 0).length,
+    disabled: document.querySelectorAll("#map .obj.disabled").length,
+    kept: [...document.querySelectorAll("#map .kept")].filter(k => (k.getAttribute("d") || "").length > 0).length,
+    summary: document.getElementById("summary").textContent,
+  }));
+  console.log(`drawn in ${(ms / 1000).toFixed(1)} s: ${drawn.summary}`);
+  check(ms < 60000, `the page took ${(ms / 1000).toFixed(1)} s`);
+  check(drawn.entries > 0 && drawn.zones === drawn.entries, `entries ${drawn.entries}, zones drawn ${drawn.zones}`);
+  check(drawn.disabled === expected, `disabled objects drawn: ${drawn.disabled}, expected ${expected}`);
+  check(drawn.kept > 0, "no kept object drawn");
+  check(drawn.summary.includes(`${expected} disabled`), `summary: ${drawn.summary}`);
+  for (const e of errors) check(false, e);
+  await page.close();
+}
+
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
@@ -205,6 +238,7 @@ const browser = await puppeteer.launch({
 });
 try {
   if (args[0] === "--responsive") await responsive(browser, args[1], args[2]);
+  else if (args[0] === "--loads") await loads(browser, args[1], Number(args[2]));
   else await pageChecks(browser, args[0], Number(args[1]));
 } finally {
   await browser.close();

@@ -3,6 +3,7 @@
 #   geojson FIXTURE MODEL     the fixture tool's GeoJSON through the validator
 #   page FIXTURE MODEL        the fixture tool's page in headless Chromium
 #   responsive FIXTURE MODEL  a small and a 100,000-object page, timed against each other
+#   limit FIXTURE             a page as large as a page may be, drawn within 60 s
 #   validate FILE             any GeoJSON file through the validator
 #   browse FILE DISABLED      any map page in Chromium, expecting DISABLED
 #                             distinct records drawn as disabled
@@ -46,6 +47,9 @@ case $check in
     "$1" "$2" --objects 300 --html "$work/small.html" >/dev/null
     "$1" "$2" --objects 100000 --html "$work/large.html" >/dev/null
     node "$src/page_test.mjs" --chromium "$chromium" --responsive "$work/small.html" "$work/large.html" ;;
+  limit)
+    count=$("$1" limit --html "$work/limit.html")
+    node "$src/page_test.mjs" --chromium "$chromium" --loads "$work/limit.html" "$count" ;;
   validate)
     node "$src/validate_geojson.mjs" "$1" ;;
   browse)

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "acceptance_util.h"
@@ -257,6 +259,41 @@ INSTANTIATE_TEST_SUITE_P(Points, WindowsCtrlCE2E,
                          testing::Values(Point::kStartPrompt, Point::kEntryPrompt, Point::kPause,
                                          Point::kLongRun),
                          PointName);
+
+// Ctrl+C in the middle of a preview: it ends with STATUS_CONTROL_C_EXIT and
+// leaves neither an output nor the temporary files they were written in.
+TEST(WindowsCtrlCE2E, APreviewLeavesNoTemporaryFile) {
+  ZW_REQUIRE_TMUX();
+  const char* exe = std::getenv("ZW_WINDOWS_EXE");
+  if (!exe) GTEST_SKIP() << "no $ZW_WINDOWS_EXE";
+  const std::string preview =
+      std::filesystem::path(exe).replace_filename("zonewipe-preview.exe").string();
+  Scratch scratch;
+  scratch.WriteFile("A.BGL", NdbBgl(150000));
+  scratch.WriteZoneList("AREA.ZNL", {"A N47 E008 10 NDB"});
+  scratch.MakeDir("out");
+  TmuxOptions options;
+  options.end_marker = true;
+  options.prefix = {"env", "ZW_WINDOWS_EXE=" + preview};
+  TmuxSession tmux(scratch,
+                   {"--journal", "out/undo.jsonl", "--geojson", "out/a.geojson", "--html",
+                    "out/a.html", "."},
+                   options);
+  const auto entries = [&] {
+    return std::distance(std::filesystem::directory_iterator(scratch.Path("out")),
+                         std::filesystem::directory_iterator());
+  };
+  // The three outputs are being written, under their temporary names.
+  const auto deadline = Clock::now() + kScreenTimeout;
+  while (entries() < 3) {
+    ASSERT_LT(Clock::now(), deadline) << tmux.Capture(false, true);
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  ASSERT_TRUE(tmux.WaitForText("disabled NDB")) << tmux.Capture(false, true);
+  tmux.SendKeys({"C-c"});
+  EXPECT_TRUE(EndedAndTerminalRestored(tmux, kControlCExit));
+  EXPECT_EQ(entries(), 0);
+}
 
 }  // namespace
 }  // namespace zw::e2e
