@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "journal/journal_lines.h"
@@ -85,16 +86,14 @@ void CheckRestore(const Journal& journal) {
   Check(restore::RunRestore(journal, disk, {false, false}, out) == dry,
         "a dry run that ends otherwise than the restore");
   Check(DryRunWording(out.text) == dry_out.text, "a dry run that reports otherwise than the restore");
-  // A record of a file goes to each of its names (here separate files, as
-  // when the links between them were broken since the preview).
-  auto named = [&](const std::string& record_file, const std::string& name) {
-    if (record_file == name) return true;
-    for (const JournalFile& file : journal.files)
-      if (file.name == record_file)
-        for (const std::string& other : file.alsoNamed)
-          if (other == name) return true;
-    return false;
-  };
+  // The memory disk gives each name a file of its own, as if the links
+  // between them had been broken since the preview: the records of a file
+  // are then restored under each of its names.
+  std::map<std::string, std::string> first_name;
+  for (const JournalFile& file : journal.files) {
+    first_name[file.name] = file.name;
+    for (const std::string& other : file.alsoNamed) first_name[other] = file.name;
+  }
   for (const auto& [name, bytes] : disk.files) {
     const std::string& old = before.at(name);
     Check(bytes.size() == old.size(), "a file changed its length");
@@ -103,7 +102,7 @@ void CheckRestore(const Journal& journal) {
       bool allowed = false;
       for (const JournalRecord& record : journal.records)
         for (const JournalField& field : record.fields)
-          if (named(record.file, name) && static_cast<int64_t>(i) >= field.offset &&
+          if (record.file == first_name[name] && static_cast<int64_t>(i) >= field.offset &&
               static_cast<int64_t>(i) < field.offset + static_cast<int64_t>(field.original.size()) &&
               static_cast<uint8_t>(bytes[i]) == field.original[i - static_cast<size_t>(field.offset)])
             allowed = true;
