@@ -261,7 +261,7 @@ TEST(RestoreTest, NoRoomInsideAWriteLeavesThatRecordDisabled) {
     f.disk.fullFrom[c.file] = c.fullFrom;
     std::string text;
     EXPECT_EQ(f.Run(false, &text), 1);
-    EXPECT_NE(text.find(std::string(c.file) + ": cannot write " + c.file +
+    EXPECT_NE(text.find(ShownPath(c.file) + ": cannot write " + ShownPath(c.file) +
                         ": No space left on device; the restore ends here"),
               std::string::npos)
         << text;
