@@ -9,6 +9,7 @@
 
 #include "bgl/pending_writes.h"
 #include "bgl/scenery_file.h"
+#include "platform/disk.h"
 #include "platform/platform_error.h"
 
 namespace zw {
@@ -73,7 +74,7 @@ namespace {
 using BufferPool = DiskSceneryOpener::BufferPool;
 
 PlatformError ReadBeforeStart(const std::string& path, int64_t offset) {
-  return PlatformError("cannot read " + path + ": offset " + std::to_string(offset) +
+  return PlatformError("cannot read " + ShownPath(path) + ": offset " + std::to_string(offset) +
                        " lies before the start of the file");
 }
 

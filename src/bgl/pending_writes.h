@@ -134,11 +134,11 @@ class PendingWrites {
   // The failures of a write to the file at `path`: one before its start, and
   // one into a file whose size changed since it was opened.
   static PlatformError BeforeStart(const std::string& path, int64_t offset) {
-    return PlatformError("cannot write " + path + ": offset " + std::to_string(offset) +
+    return PlatformError("cannot write " + ShownPath(path) + ": offset " + std::to_string(offset) +
                          " lies before the start of the file");
   }
   static PlatformError ChangedSize(const std::string& path) {
-    return PlatformError("cannot write " + path + ": changed size while being edited");
+    return PlatformError("cannot write " + ShownPath(path) + ": changed size while being edited");
   }
 
  private:

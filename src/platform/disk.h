@@ -155,6 +155,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string ToUpperAscii(std::string_view text);
 
+// A path as it is shown to the user: the program joins a path's parts with
+// "/", which Windows takes too, but Windows users write "\", and so it is
+// shown there. Elsewhere the path as it is.
+std::string ShownPath(std::string_view path);
+
 // A path's folder and its last name: "d/A.BGL" gives "d" and "A.BGL", a bare
 // name the folder "." (on Windows "\\" separates too).
 struct PathParts {

@@ -210,6 +210,8 @@ class PosixBinaryFile final : public BinaryFile {
 
 }  // namespace
 
+std::string ShownPath(std::string_view path) { return std::string(path); }
+
 std::string PosixDisk::Resolve(const std::string& path) const {
   if (root_.empty() || (!path.empty() && path[0] == '/')) return path;
   if (path.empty()) return root_;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/platform_error.h"
 
 namespace zw {
@@ -27,8 +28,9 @@ size_t WriteAll(SpanCalls& calls, int64_t offset, const uint8_t* data, size_t n,
 void WriteSpan(SpanCalls& calls, const std::string& path, int64_t offset, const uint8_t* data,
                size_t n, const ReplacedBytes& replaced) {
   if (n == 0) return;
+  const std::string shown = ShownPath(path);
   std::string reason;
-  if (!calls.MakeRoom(offset, n, reason)) throw PlatformError("cannot write " + path + ": " + reason);
+  if (!calls.MakeRoom(offset, n, reason)) throw PlatformError("cannot write " + shown + ": " + reason);
   const size_t done = WriteAll(calls, offset, data, n, reason);
   if (done == n) return;
   if (done > 0) {
@@ -36,11 +38,11 @@ void WriteSpan(SpanCalls& calls, const std::string& path, int64_t offset, const 
     replaced.Get(offset, before.data(), done);
     std::string again;
     if (WriteAll(calls, offset, before.data(), done, again) != done)
-      throw PlatformError("cannot write " + path + ": " + reason + "; the " +
+      throw PlatformError("cannot write " + shown + ": " + reason + "; the " +
                           std::to_string(done) + " bytes it had written from offset " +
                           std::to_string(offset) + " on could not be put back: " + again);
   }
-  throw PlatformError("cannot write " + path + ": " + reason);
+  throw PlatformError("cannot write " + shown + ": " + reason);
 }
 
 }  // namespace zw

@@ -65,7 +65,7 @@ HANDLE OpenRegular(const std::string& path, DWORD access, const std::string& wha
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
       IsDirectory(info.dwFileAttributes)) {
     CloseHandle(h);
-    throw PlatformError("cannot open " + what + ": not a regular file");
+    throw PlatformError("cannot open " + ShownPath(what) + ": not a regular file");
   }
   return h;
 }
@@ -111,7 +111,7 @@ class WinTextFile : public TextFile {
       if (c == '\n') break;
       // The CR of a CR LF line end does not count towards the bound.
       if (line.size() > kMaxTextLine || (line.size() == kMaxTextLine && c != '\r'))
-        throw PlatformError("cannot read " + path_ + ": line " +
+        throw PlatformError("cannot read " + ShownPath(path_) + ": line " +
                             std::to_string(line_number_ + 1) + " is longer than " +
                             std::to_string(kMaxTextLine) + " bytes");
       line.push_back(c);
@@ -187,7 +187,7 @@ class WinBinaryFile final : public BinaryFile {
   }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
-    if (offset < 0) throw PlatformError("cannot read " + path_ + ": offset before the start");
+    if (offset < 0) throw PlatformError("cannot read " + ShownPath(path_) + ": offset before the start");
     const size_t done = ReadAtOffset(h_, offset, out, n, path_);
     std::memset(out + done, 0, n - done);  // past the end
     return done;
@@ -215,6 +215,12 @@ class WinBinaryFile final : public BinaryFile {
 };
 
 }  // namespace
+
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
+}
 
 std::string WinDisk::Resolve(const std::string& path) const {
   const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' ||

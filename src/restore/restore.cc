@@ -30,6 +30,8 @@ struct Tally {
 };
 
 std::string Shown(std::string_view text) { return ForeignText(text, IsValidUtf8(text)); }
+// A journal's file name, with this system's separator.
+std::string ShownName(std::string_view name) { return Shown(ShownPath(name)); }
 
 std::string Plural(int64_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -183,7 +185,7 @@ class Restorer {
     std::vector<Met> met;
     for (size_t k = 0; k < files.NameCount(f); ++k) {
       const std::string name(files.Name(f, k));
-      const std::string shown = Shown(name) + ": ";
+      const std::string shown = ShownName(name) + ": ";
       std::unique_ptr<BinaryFile> file;
       FileIdentity identity;
       try {
@@ -197,14 +199,14 @@ class Restorer {
         const auto same = std::find_if(met.begin(), met.end(),
                                        [&](const Met& m) { return m.identity == identity; });
         if (same != met.end()) {
-          report_.Line(shown + "another name of " + Shown(same->name) +
+          report_.Line(shown + "another name of " + ShownName(same->name) +
                            " (the same file, which holds its records); " +
                            OutcomeText(same->outcome),
                        same->outcome == Outcome::kMatches ? Report::kGood : Report::kWarn);
           continue;
         }
         if (!met.empty())
-          report_.Line(shown + "no longer the same file as " + Shown(met.front().name) +
+          report_.Line(shown + "no longer the same file as " + ShownName(met.front().name) +
                            " (the link between them was broken since the preview, by a copy or "
                            "a rename, say): its records are taken up in it on their own",
                        Report::kWarn);

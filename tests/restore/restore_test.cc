@@ -78,10 +78,11 @@ TEST(RestoreTest, PutsBackEveryDisabledRecordAndAgainFindsThemUntouched) {
   EXPECT_EQ(f.disk.files["A.BGL"], f.a_before);
   EXPECT_EQ(f.disk.files["scenery/B.BGL"], f.b_before);
   EXPECT_EQ(text,
-            "A.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before the run\n"
-            "scenery/B.BGL: 1 restored, 0 untouched, 0 changed; the file matches its hash from "
-            "before the run\n"
-            "Total: 4 restored, 0 untouched, 0 changed\n");
+            "A.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before the run\n" +
+                ShownPath("scenery/B.BGL") +
+                ": 1 restored, 0 untouched, 0 changed; the file matches its hash from "
+                "before the run\n"
+                "Total: 4 restored, 0 untouched, 0 changed\n");
   EXPECT_EQ(f.Run(false, &text), 0);
   EXPECT_NE(text.find("Total: 0 restored, 4 untouched, 0 changed\n"), std::string::npos) << text;
 }
@@ -133,7 +134,8 @@ TEST(RestoreTest, RecordsTheRunNeverChangedAreUntouched) {
   f.disk.files["scenery/B.BGL"] = f.b_before;
   std::string text;
   EXPECT_EQ(f.Run(false, &text), 0);
-  EXPECT_NE(text.find("scenery/B.BGL: 0 restored, 1 untouched, 0 changed; the file matches"),
+  EXPECT_NE(text.find(ShownPath("scenery/B.BGL") +
+                      ": 0 restored, 1 untouched, 0 changed; the file matches"),
             std::string::npos)
       << text;
 }
@@ -152,7 +154,7 @@ TEST(RestoreTest, MissingAndResizedFilesAreLeftAlone) {
                       "journal's 32"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("scenery/B.BGL: left alone, 1 record not restored: cannot open"),
+  EXPECT_NE(text.find(ShownPath("scenery/B.BGL") + ": left alone, 1 record not restored: cannot open"),
             std::string::npos);
   EXPECT_NE(text.find("A.BGL: most likely the file was replaced or edited since the preview; "
                       "restore it from your backup"),
@@ -259,7 +261,7 @@ TEST(RestoreTest, NoRoomInsideAWriteLeavesThatRecordDisabled) {
     f.disk.fullFrom[c.file] = c.fullFrom;
     std::string text;
     EXPECT_EQ(f.Run(false, &text), 1);
-    EXPECT_NE(text.find(std::string(c.file) + ": cannot write " + c.file +
+    EXPECT_NE(text.find(ShownPath(c.file) + ": cannot write " + ShownPath(c.file) +
                         ": No space left on device; the restore ends here"),
               std::string::npos)
         << text;
@@ -403,10 +405,11 @@ TEST(RestoreTest, EveryNameAFileHasIsChecked) {
             "ZRH.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before "
             "the run\n"
             "OLD.BGL: another name of A.BGL (the same file, which holds its records); the file "
-            "matches its hash from before the run\n"
-            "scenery/B.BGL: 1 restored, 0 untouched, 0 changed; the file matches its hash from "
-            "before the run\n"
-            "Total: 7 restored, 0 untouched, 0 changed\n");
+            "matches its hash from before the run\n" +
+                ShownPath("scenery/B.BGL") +
+                ": 1 restored, 0 untouched, 0 changed; the file matches its hash from "
+                "before the run\n"
+                "Total: 7 restored, 0 untouched, 0 changed\n");
 
   // The copy was changed outside the records since (the run it saw had other
   // zone lists): it differs, says so, and so does the status.
