@@ -116,7 +116,7 @@ bool HoldsDisabled(const std::vector<uint8_t>& span, const Record& record,
 // what the run wrote, writes them back in one write: the original bytes in
 // the fields, the bytes between as they were just read.
 Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* shared,
-                      std::vector<uint8_t>& span) {
+                      std::vector<uint8_t>& span, std::vector<uint8_t>& standing) {
   const int64_t start = record.begin();
   span.resize(static_cast<size_t>(record.end() - start));
   file.ReadAt(start, span.data(), span.size());
@@ -125,6 +125,7 @@ Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* share
     return Verdict::kUntouched;
   }
   if (!HoldsDisabled(span, record, shared)) return Verdict::kChanged;
+  standing.assign(span.begin(), span.end());  // put back should the write fail partway
   for (size_t f = 0; f < record.fieldCount; ++f) {
     const HeldField& field = record.fields[f];
     std::copy(field.original, field.original + field.size, span.begin() + (field.offset - start));
@@ -133,7 +134,7 @@ Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* share
     // A signal that ends the program comes before or after the write, never
     // inside it.
     const SignalHold hold;
-    file.WriteAt(start, span.data(), span.size());
+    file.WriteReplacing(start, span.data(), span.size(), ReplacedBuffer(start, standing.data()));
   }
   if (shared) shared->Settle(record);
   return Verdict::kRestored;
@@ -263,10 +264,10 @@ class Restorer {
     }
     Tally tally;
     SharedBytes shared(journal_, numbers);
-    std::vector<uint8_t> span;
+    std::vector<uint8_t> span, standing;
     for (size_t i = 0; i < numbers.size(); ++i) {
       const Record record = journal_.Get(numbers[i]);
-      switch (RestoreRecord(file, record, shared.Shares(i) ? &shared : nullptr, span)) {
+      switch (RestoreRecord(file, record, shared.Shares(i) ? &shared : nullptr, span, standing)) {
         case Verdict::kRestored: ++tally.restored; break;
         case Verdict::kUntouched: ++tally.untouched; break;
         case Verdict::kChanged:

@@ -6,8 +6,9 @@
 #   unit        its unit tests under wine (its own ctest)
 #   package     the .zip: every executable, manual, licence, README; no DLL
 #               beyond Windows' own
-#   acceptance  the acceptance suite's /E runs (TEST_BINARY: e2e_tests)
-#               with zonewipe.exe in place of zonewipe
+#   acceptance  the acceptance suite's /E runs and the full disk's
+#               (TEST_BINARY: e2e_tests) with zonewipe.exe in place of
+#               zonewipe
 #   console     the console tests in tmux (TEST_BINARY: windows_e2e_tests)
 # Prints SKIPPED and the reason, and exits 77, where mingw-w64, wine or the
 # GoogleTest sources are missing.
@@ -91,7 +92,7 @@ case $step in
     export ZW_E2E_ZONEWIPE=$src/tests/windows/wine_zonewipe.sh
     filter='*'
     [ "$step" = acceptance ] &&
-      filter='AcceptanceE2E.DemoAreaGoldenRunInAPipe:Kinds/EditorAcceptanceE2E.*'
+      filter='AcceptanceE2E.DemoAreaGoldenRunInAPipe:Kinds/EditorAcceptanceE2E.*:DiskFullE2E.*'
     "$test_binary" --gtest_filter="$filter"
     ;;
   *)
