@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "bgl/sha256.h"
+#include "journal/sha256.h"
 #include "journal/json_value.h"
 
 namespace zw {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "bgl/sha256.h"
+#include "journal/sha256.h"
 #include "journal/journal.h"
 #include "platform/console_output.h"
 #include "platform/disk.h"
