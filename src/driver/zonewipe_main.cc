@@ -2,7 +2,7 @@
 // lists in the current directory.
 #include <exception>
 
-#include "driver/failure_report.h"
+#include "platform/failure_report.h"
 #include "driver/run_loop.h"
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"

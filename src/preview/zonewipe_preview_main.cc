@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure_report.h"
+#include "platform/failure_report.h"
 #include "platform/console.h"
 #include "platform/console_output.h"
 #include "platform/native_platform.h"

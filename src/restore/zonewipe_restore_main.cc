@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure_report.h"
+#include "platform/failure_report.h"
 #include "journal/byte_reader.h"
 #include "journal/journal_reader.h"
 #include "platform/input_stream.h"

@@ -1,6 +1,6 @@
 // The one line that the failure path writes on standard error.
-#ifndef ZONEWIPE_DRIVER_FAILURE_REPORT_H_
-#define ZONEWIPE_DRIVER_FAILURE_REPORT_H_
+#ifndef ZONEWIPE_PLATFORM_FAILURE_REPORT_H_
+#define ZONEWIPE_PLATFORM_FAILURE_REPORT_H_
 
 #include <string>
 #include <string_view>
@@ -15,4 +15,4 @@ std::string FailureReport(std::string_view reason, std::string_view program = "z
 
 }  // namespace zw
 
-#endif  // ZONEWIPE_DRIVER_FAILURE_REPORT_H_
+#endif  // ZONEWIPE_PLATFORM_FAILURE_REPORT_H_
