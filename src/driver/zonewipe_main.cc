@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     if (console.column() != 0) console.EndLine();
     console.ResetAttributes();
     zw::RestoreTerminal();
-    zw::WriteErrorText(zw::FailureReport(e.what()));
+    zw::ReportFailure(e.what());
     return 1;
   }
 }

@@ -13,6 +13,9 @@ namespace zw {
 // `program` names the program that failed.
 std::string FailureReport(std::string_view reason, std::string_view program = "zonewipe");
 
+// Writes that line on standard error.
+void ReportFailure(std::string_view reason, std::string_view program = "zonewipe");
+
 }  // namespace zw
 
 #endif  // ZONEWIPE_PLATFORM_FAILURE_REPORT_H_
