@@ -10,6 +10,7 @@
 #include "journal/byte_reader.h"
 #include "journal/journal_reader.h"
 #include "platform/command_line_answers.h"
+#include "platform/console.h"
 #include "platform/failure_report.h"
 #include "platform/input_stream.h"
 #include "platform/native_platform.h"
@@ -71,13 +72,14 @@ int main(int argc, char** argv) {
     Fail(reason);
     return 2;
   }
-  zw::NativeConsoleOutput out(false);
   const bool colour = zw::ColourWanted();
+  zw::NativeConsoleOutput terminal(colour);
   zw::SetUpReportOutput(colour);
+  zw::Console report(terminal, zw::kUnboundedWidth);
   try {
-    return zw::restore::RunRestore(journal, disk, {line.dryRun, colour}, out);
+    return zw::restore::RunRestore(journal, disk, {line.dryRun}, report);
   } catch (const std::exception& error) {
-    out.Flush();
+    report.Flush();
     Fail(error.what());
     return 1;
   }
