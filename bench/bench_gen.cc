@@ -6,8 +6,10 @@
 //   bench_gen set DIR COUNT BYTES [FIRST]
 //                                     COUNT files of BYTES bytes in DIR,
 //                                     numbered from FIRST (default 0)
-//   bench_gen zones DIR               RECT.ZNL, RANGE.ZNL, DENSE_RECT.ZNL and
-//                                     DENSE_RANGE.ZNL in DIR
+//   bench_gen zones DIR [FILES]       RECT.ZNL, RANGE.ZNL, DENSE_RECT.ZNL,
+//                                     DENSE_RANGE.ZNL, LONG.ZNL and ONE.ZNL in
+//                                     DIR; FILES (default 1): how many files
+//                                     the set has, for LONG.ZNL's file words
 //
 // The files are deterministic: file i of a set is the same on every run.
 #include <cstdint>
@@ -227,10 +229,42 @@ void WriteZoneList(const std::string& path, const char* entry) {
   WriteFile(path, text.data(), text.size());
 }
 
+// The long list: 100 circles of 3 nautical miles spread over the area, in
+// pairs 2 minutes of latitude and 1 of longitude apart (so each pair
+// overlaps), every kind named; the first of a pair for every file, the
+// second for one file of the set's `files`. ONE.ZNL holds its first entry
+// alone, the cost the long list is held against.
+void WriteLongLists(const std::string& dir, int files) {
+  std::string text = "! Benchmark: a long zone list\r\n", first;
+  char line[128];
+  for (int pair = 0; pair < 50; ++pair) {
+    // A 5 x 10 grid over 40..60N 10W..10E, one pair per cell, at 42..58N
+    // and 9W..9E.
+    const int latitude = 42 + 4 * (pair % 5);
+    const int longitude = -9 + 2 * (pair / 5);
+    for (int member = 0; member < 2; ++member) {
+      char file[16];
+      if (member == 0) {
+        std::snprintf(file, sizeof file, "*");
+      } else {
+        std::snprintf(file, sizeof file, "B%05d", pair % files);
+      }
+      std::snprintf(line, sizeof line, "%s N%02d%02d %c%03d%02d 3 VOR ILS NDB IMO COM SCE TEX AIR\r\n",
+                    file, latitude, 2 * member, longitude < 0 ? 'W' : 'E',
+                    longitude < 0 ? -longitude : longitude, member);
+      text += line;
+      if (first.empty()) first = line;
+    }
+  }
+  WriteFile(dir + "/LONG.ZNL", text.data(), text.size());
+  const std::string one = "! Benchmark: one entry of the long list\r\n" + first;
+  WriteFile(dir + "/ONE.ZNL", one.data(), one.size());
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_gen set DIR COUNT BYTES [FIRST]\n"
-               "       bench_gen zones DIR\n");
+               "       bench_gen zones DIR [FILES]\n");
   return 2;
 }
 
@@ -241,11 +275,14 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const std::string dir = argv[2];
   try {
-    if (command == "zones" && argc == 3) {
+    if (command == "zones" && (argc == 3 || argc == 4)) {
+      const long files = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1;
+      if (files <= 0 || files > 99999) return Usage();
       WriteZoneList(dir + "/RECT.ZNL", kRectangleEntry);
       WriteZoneList(dir + "/RANGE.ZNL", kRangeEntry);
       WriteZoneList(dir + "/DENSE_RECT.ZNL", kDenseRectangleEntry);
       WriteZoneList(dir + "/DENSE_RANGE.ZNL", kDenseRangeEntry);
+      WriteLongLists(dir, static_cast<int>(files));
       return 0;
     }
     if (command == "set" && (argc == 5 || argc == 6)) {

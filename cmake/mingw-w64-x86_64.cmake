@@ -1,8 +1,10 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix thread model),
 # tests run under wine:
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-#   cmake --build build/windows -j4 && ctest --test-dir build/windows
-#   cpack --config build/windows/CPackConfig.cmake -B build/windows   (the .zip)
+#   cmake --build build/windows -j && ctest --test-dir build/windows
+# the .zip alone (no test built):
+#   cmake -S . -B build/windows-zip -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=OFF
+#   cmake --build build/windows-zip -j && (cd build/windows-zip && cpack)
 # cmake/wine.cmake makes wine the tests' emulator.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -9,14 +9,15 @@
 
 #include "bgl/pending_writes.h"
 #include "bgl/scenery_file.h"
+#include "platform/disk.h"
 #include "platform/platform_error.h"
 
 namespace zw {
 
 // What the opener keeps between editor calls: window buffers of kMaxWindow
-// bytes, handed from one open file to the next so that opening a file
-// allocates nothing large, and the file the last call had open, with its
-// windows, for the next call on the same file.
+// bytes and the memory of the held writes, handed from one open file to the
+// next so that opening a file allocates nothing large, and the file the
+// last call had open, with its windows, for the next call on the same file.
 struct DiskSceneryOpener::BufferPool {
   static constexpr size_t kMaxWindow = size_t{1} << 16;
 
@@ -31,6 +32,7 @@ struct DiskSceneryOpener::BufferPool {
     std::string path;
     int64_t length = 0;
     std::array<Window, 2> windows;
+    PendingWrites::Memory writes;
     uint64_t uses = 0;
   };
 
@@ -58,10 +60,12 @@ struct DiskSceneryOpener::BufferPool {
   void LetGo() {
     if (!kept) return;
     for (Window& w : kept->windows) Give(std::move(w.data));
+    freeWrites = std::move(kept->writes);
     kept.reset();
   }
 
   std::vector<std::unique_ptr<uint8_t[]>> free;
+  PendingWrites::Memory freeWrites;
   std::unique_ptr<OpenFile> kept;
 };
 
@@ -70,7 +74,7 @@ namespace {
 using BufferPool = DiskSceneryOpener::BufferPool;
 
 PlatformError ReadBeforeStart(const std::string& path, int64_t offset) {
-  return PlatformError("cannot read " + path + ": offset " + std::to_string(offset) +
+  return PlatformError("cannot read " + ShownPath(path) + ": offset " + std::to_string(offset) +
                        " lies before the start of the file");
 }
 
@@ -100,7 +104,7 @@ class CachedSceneryFile final : public SceneryFile {
         length_(open_->length),
         windows_(open_->windows),
         pool_(std::move(pool)),
-        pending_(file_, path_, length_),
+        pending_(file_, path_, length_, open_->writes),
         inMemory_(dynamic_cast<MemoryWrittenFile*>(&file_)) {}
 
   ~CachedSceneryFile() override {
@@ -260,6 +264,7 @@ std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
     open->file = OpenFile(path);
     open->length = open->file->LengthAtOpen();
     open->path = std::move(path);
+    open->writes = std::move(pool_->freeWrites);
   }
   return std::make_unique<CachedSceneryFile>(std::move(open), pool_);
 }

@@ -3,7 +3,9 @@
 // it, with the bytes in between as they stand, so that one system call
 // writes both; any other write first writes the span out. A span is written
 // with one call, so each record in it ends up wholly written or untouched
-// should the run end between two calls.
+// should the run end between two calls. The bytes each write replaces are
+// kept with the span, for the file to put back should the write of the span
+// fail partway.
 #ifndef ZONEWIPE_BGL_PENDING_WRITES_H_
 #define ZONEWIPE_BGL_PENDING_WRITES_H_
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/platform_error.h"
@@ -31,21 +34,48 @@ class PendingWrites {
   // not held.
   static constexpr int64_t kMaxSpan = 64 << 10;
 
+  // A write's range in the span, with the bytes it replaced at `from` in
+  // Memory::replaced.
+  struct ReplacedRange {
+    int64_t at;
+    size_t size;
+    size_t from;
+  };
+  // The memory of the span held and of the bytes its writes replaced,
+  // allocated at the first write. The passes over one file, one after
+  // another, may go on with one, so that a pass allocates nothing.
+  struct Memory {
+    std::unique_ptr<uint8_t[]> bytes;  // kMaxSpan bytes
+    std::vector<ReplacedRange> ranges;
+    std::vector<uint8_t> replaced;
+  };
+
   // `file`, named `path` in messages, was `length` bytes long at open;
   // `max_gap` (at most kMaxGap) bounds the unchanged bytes a span may take
   // in between two writes.
   PendingWrites(BinaryFile& file, const std::string& path, int64_t length,
                 int64_t max_gap = kMaxGap)
-      : file_(file), path_(path), length_(length), max_gap_(std::min(max_gap, kMaxGap)) {}
+      : file_(file),
+        path_(path),
+        length_(length),
+        max_gap_(std::min(max_gap, kMaxGap)),
+        memory_(own_) {}
+  // The same in `memory`, which must outlive it.
+  PendingWrites(BinaryFile& file, const std::string& path, int64_t length, Memory& memory)
+      : file_(file), path_(path), length_(length), max_gap_(kMaxGap), memory_(memory) {}
+  PendingWrites(const PendingWrites&) = delete;
+  PendingWrites& operator=(const PendingWrites&) = delete;
 
   // The span held, [begin(), end()); empty when they are equal.
   int64_t begin() const { return begin_; }
   int64_t end() const { return begin_ + static_cast<int64_t>(size_); }
 
   // Takes the n bytes at offset that lie inside the file and returns that
-  // part, [first, last); an offset below 0 throws PlatformError. `standing(from, count)` gives the file's bytes
-  // [from, from + count) as they stand, or null when they are not at hand
-  // in memory; a write joins the span only across bytes at hand.
+  // part, [first, last); an offset below 0 throws PlatformError.
+  // `standing(from, count)` gives the file's bytes [from, from + count) as
+  // they stand, or null when they are not at hand in memory; a write joins
+  // the span only across bytes at hand. The bytes a write replaces are read
+  // from the file when they are not at hand.
   struct Range {
     int64_t first, last;
   };
@@ -57,18 +87,31 @@ class PendingWrites {
     if (first >= last) return {first, first};
     data += first - offset;
     const size_t size = static_cast<size_t>(last - first);
+    // Taken before the span changes; the pointer stays valid through the
+    // flush below, which writes only the file.
+    std::vector<uint8_t> read;
+    const uint8_t* before = standing(first, size);
+    if (!before) {
+      read.resize(size);
+      file_.ReadAt(first, read.data(), size);
+      before = read.data();
+    }
     if (size > static_cast<size_t>(kMaxSpan)) {  // too large to hold: written at once
       Flush();
-      WriteChecked(first, data, size);
+      WriteChecked(first, data, size, ReplacedBuffer(first, before));
       return {first, last};
     }
     if (size_ != 0 && !Join(first, last, standing)) Flush();
     if (size_ == 0) {
-      if (!bytes_) bytes_ = std::make_unique_for_overwrite<uint8_t[]>(kMaxSpan);
+      if (!memory_.bytes) memory_.bytes = std::make_unique_for_overwrite<uint8_t[]>(kMaxSpan);
       begin_ = first;
       size_ = size;
+      memory_.ranges.clear();
+      memory_.replaced.clear();
     }
-    std::memcpy(bytes_.get() + (first - begin_), data, size);
+    memory_.ranges.push_back({first, size, memory_.replaced.size()});
+    memory_.replaced.insert(memory_.replaced.end(), before, before + size);
+    std::memcpy(memory_.bytes.get() + (first - begin_), data, size);
     return {first, last};
   }
 
@@ -77,7 +120,7 @@ class PendingWrites {
     const int64_t from = std::max(offset, begin());
     const int64_t to = std::min(offset + static_cast<int64_t>(n), end());
     if (from < to)
-      std::memcpy(out + (from - offset), bytes_.get() + (from - begin_),
+      std::memcpy(out + (from - offset), memory_.bytes.get() + (from - begin_),
                   static_cast<size_t>(to - from));
   }
 
@@ -91,17 +134,31 @@ class PendingWrites {
   // The failures of a write to the file at `path`: one before its start, and
   // one into a file whose size changed since it was opened.
   static PlatformError BeforeStart(const std::string& path, int64_t offset) {
-    return PlatformError("cannot write " + path + ": offset " + std::to_string(offset) +
+    return PlatformError("cannot write " + ShownPath(path) + ": offset " + std::to_string(offset) +
                          " lies before the start of the file");
   }
   static PlatformError ChangedSize(const std::string& path) {
-    return PlatformError("cannot write " + path + ": changed size while being edited");
+    return PlatformError("cannot write " + ShownPath(path) + ": changed size while being edited");
   }
 
  private:
+  // The bytes a span's writes replaced: each write's range with the bytes it
+  // found there, as they stood or as the file holds them. Where writes of
+  // one span overlap, the first one's bytes are the file's: Get lays the
+  // ranges over the span's bytes (the file's own between the writes) from
+  // the last to the first.
+  class Replaced final : public ReplacedBytes {
+   public:
+    explicit Replaced(const PendingWrites& pending) : pending_(pending) {}
+    void Get(int64_t offset, uint8_t* out, size_t n) const override;
+
+   private:
+    const PendingWrites& pending_;
+  };
+
   // Writes the n bytes at offset after checking that the file keeps its
   // size.
-  void WriteChecked(int64_t offset, const uint8_t* data, size_t n);
+  void WriteChecked(int64_t offset, const uint8_t* data, size_t n, const ReplacedBytes& replaced);
 
   // Grows the span to hold [first, last) when that pays and the bytes in
   // between are at hand; false when it does not.
@@ -117,11 +174,13 @@ class PendingWrites {
       return false;
     // The bytes the span grows by are the write's and the gap's, copied in
     // after this.
-    if (from < begin_) std::memmove(bytes_.get() + (begin_ - from), bytes_.get(), size_);
+    if (from < begin_)
+      std::memmove(memory_.bytes.get() + (begin_ - from), memory_.bytes.get(), size_);
     begin_ = from;
     size_ = static_cast<size_t>(to - from);
     if (gap)
-      std::memcpy(bytes_.get() + (gapFrom - begin_), gap, static_cast<size_t>(gapTo - gapFrom));
+      std::memcpy(memory_.bytes.get() + (gapFrom - begin_), gap,
+                  static_cast<size_t>(gapTo - gapFrom));
     return true;
   }
 
@@ -131,7 +190,9 @@ class PendingWrites {
   int64_t max_gap_;
   int64_t begin_ = 0;
   size_t size_ = 0;
-  std::unique_ptr<uint8_t[]> bytes_;  // kMaxSpan bytes, once a write came
+  Memory own_;
+  Memory& memory_;
+  Replaced replaced_{*this};
 };
 
 }  // namespace zw

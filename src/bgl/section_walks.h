@@ -31,6 +31,7 @@
 #include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
+#include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "zonelist/object_kinds.h"
 
@@ -214,7 +215,8 @@ void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
 
 // The failure of a texture walk past that bound, naming the file.
 inline PlatformError TexWorkBoundError(const std::string& name) {
-  return PlatformError("cannot edit " + name + ": texture directory revisits one run too often");
+  return PlatformError("cannot edit " + ShownPath(name) +
+                       ": texture directory revisits one run too often");
 }
 
 // How many run records one texture walk may step over per byte of the

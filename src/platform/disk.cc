@@ -1,6 +1,7 @@
 #include "platform/disk.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/platform_error.h"
 
@@ -67,6 +68,16 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+void BinaryFile::WriteReadingFirst(int64_t offset, const uint8_t* data, size_t n,
+                                   int64_t length) {
+  if (offset < 0 || offset >= length) return;  // nothing of it inside the file
+  const size_t inside =
+      static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length - offset));
+  std::vector<uint8_t> before(inside);
+  ReadAt(offset, before.data(), inside);
+  WriteReplacing(offset, data, n, ReplacedBuffer(offset, before.data()));
 }
 
 std::unique_ptr<BinaryFile> Disk::OpenBinaryReadOnly(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,31 @@ class TextFile {
 // making the program read a line of any length into memory.
 inline constexpr size_t kMaxTextLine = 1 << 20;
 
+// The bytes a write replaces, as the file held them before it: what a write
+// that fails partway puts back.
+class ReplacedBytes {
+ public:
+  // Fills `out` with the bytes [offset, offset + n), which lie inside the
+  // write.
+  virtual void Get(int64_t offset, uint8_t* out, size_t n) const = 0;
+
+ protected:
+  ~ReplacedBytes() = default;
+};
+
+// Replaced bytes held in one buffer: those from `begin` on at `bytes`.
+class ReplacedBuffer final : public ReplacedBytes {
+ public:
+  ReplacedBuffer(int64_t begin, const uint8_t* bytes) : begin_(begin), bytes_(bytes) {}
+  void Get(int64_t offset, uint8_t* out, size_t n) const override {
+    std::memcpy(out, bytes_ + (offset - begin_), n);
+  }
+
+ private:
+  int64_t begin_;
+  const uint8_t* bytes_;
+};
+
 class BinaryFile {
  public:
   virtual ~BinaryFile() = default;
@@ -40,8 +66,23 @@ class BinaryFile {
   // Reads n bytes at offset (>= 0); bytes past the end read as zero. Returns
   // how many bytes came from the file.
   virtual size_t ReadAt(int64_t offset, uint8_t* out, size_t n) = 0;
-  // Writes the part of the n bytes that lies inside the file.
+  // Writes the part of the n bytes that lies inside the file, whole or not at
+  // all: a write that fails partway (a full disk) puts back the bytes it had
+  // written before it throws. The real files read the bytes they replace
+  // first, to have them at hand; WriteReplacing spares that read.
   virtual void WriteAt(int64_t offset, const uint8_t* data, size_t n) = 0;
+  // WriteAt, told the bytes it replaces (those of the part inside the file).
+  // A file whose writes never fail partway need not override it.
+  virtual void WriteReplacing(int64_t offset, const uint8_t* data, size_t n,
+                              const ReplacedBytes& replaced) {
+    (void)replaced;
+    WriteAt(offset, data, n);
+  }
+
+ protected:
+  // WriteReplacing with the replaced bytes read from the file first: WriteAt
+  // of a file `length` bytes long at its open.
+  void WriteReadingFirst(int64_t offset, const uint8_t* data, size_t n, int64_t length);
 };
 
 // A file's identity: two names of one file (links) have the same.
@@ -113,6 +154,11 @@ bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string ToUpperAscii(std::string_view text);
+
+// A path as it is shown to the user: the program joins a path's parts with
+// "/", which Windows takes too, but Windows users write "\", and so it is
+// shown there. Elsewhere the path as it is.
+std::string ShownPath(std::string_view path);
 
 // A path's folder and its last name: "d/A.BGL" gives "d" and "A.BGL", a bare
 // name the folder "." (on Windows "\\" separates too).

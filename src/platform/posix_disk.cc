@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/platform_error.h"
+#include "platform/span_write.h"
 
 namespace zw {
 
@@ -102,10 +103,61 @@ uint64_t FileSizeLimit() {
   return bytes;
 }
 
-class PosixBinaryFile : public BinaryFile {
+// The system calls a write to a file is made of.
+class PosixWriteCalls final : public SpanCalls {
  public:
-  PosixBinaryFile(int fd, std::string path, int64_t length)
-      : fd_(fd), path_(std::move(path)), length_(length), size_limit_(FileSizeLimit()) {}
+  // `holes`: the file holds fewer blocks than its length needs.
+  PosixWriteCalls(int fd, bool holes) : fd_(fd), holes_(holes) {}
+
+  // A write into a hole of the file needs new blocks. In a file with holes
+  // they are allocated first, without changing the size, so that a full
+  // disk fails the write before any byte of it is written. The put-back of
+  // WriteSpan keeps the promise where this does not reach: a hole that the
+  // block count misses (blocks kept past the end make up for it), a file
+  // system without the call, one that copies on write.
+  bool MakeRoom(int64_t offset, size_t n, std::string& reason) override {
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (!holes_) return true;
+    for (;;) {
+      if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                    static_cast<off_t>(n)) == 0)
+        return true;
+      if (errno == EINTR) continue;
+      if (errno != ENOSPC && errno != EDQUOT) return true;  // no allocation ahead here
+      reason = std::strerror(errno);
+      return false;
+    }
+#else
+    (void)offset, (void)n, (void)reason;
+    return true;
+#endif
+  }
+
+  size_t WriteSome(int64_t offset, const uint8_t* data, size_t n, std::string& reason) override {
+    for (;;) {
+      const ssize_t w = pwrite(fd_, data, n, static_cast<off_t>(offset));
+      if (w > 0) return static_cast<size_t>(w);
+      if (w < 0 && errno == EINTR) continue;
+      reason = w == 0 ? "no progress" : std::strerror(errno);
+      return 0;
+    }
+  }
+
+ private:
+  int fd_;
+  bool holes_;
+};
+
+// Its calls are a member, not a second base: a file with one base class is
+// told from a MemoryWrittenFile by a cheap dynamic_cast at each open.
+class PosixBinaryFile final : public BinaryFile {
+ public:
+  PosixBinaryFile(int fd, std::string path, int64_t length, bool holes)
+      : fd_(fd),
+        path_(std::move(path)),
+        length_(length),
+        size_limit_(FileSizeLimit()),
+        calls_(fd, holes) {}
   ~PosixBinaryFile() override { close(fd_); }
 
   // The end of the file as the system sees it now: lseek costs a bare system
@@ -134,22 +186,18 @@ class PosixBinaryFile : public BinaryFile {
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    WriteReadingFirst(offset, data, n, length_);
+  }
+
+  void WriteReplacing(int64_t offset, const uint8_t* data, size_t n,
+                      const ReplacedBytes& replaced) override {
     // Never grow the file: only the part inside its length at open is written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
     // A write that would cross the file size limit fails whole, before any
     // of its bytes is written, so no record is half-written.
     if (static_cast<uint64_t>(offset) + n > size_limit_) throw SystemError("write", path_, EFBIG);
-    size_t done = 0;
-    while (done < n) {
-      ssize_t w = pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        throw SystemError("write", path_, errno);
-      }
-      if (w == 0) throw PlatformError("cannot write " + path_ + ": no progress");
-      done += static_cast<size_t>(w);
-    }
+    WriteSpan(calls_, path_, offset, data, n, replaced);
   }
 
  private:
@@ -157,9 +205,12 @@ class PosixBinaryFile : public BinaryFile {
   std::string path_;
   int64_t length_;
   uint64_t size_limit_;
+  PosixWriteCalls calls_;
 };
 
 }  // namespace
+
+std::string ShownPath(std::string_view path) { return std::string(path); }
 
 std::string PosixDisk::Resolve(const std::string& path) const {
   if (root_.empty() || (!path.empty() && path[0] == '/')) return path;
@@ -289,7 +340,9 @@ std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, int flags
     throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   AdviseSequential(fd, static_cast<int64_t>(st.st_size));
-  return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size));
+  // st_blocks counts 512-byte units.
+  const bool holes = static_cast<int64_t>(st.st_blocks) * 512 < static_cast<int64_t>(st.st_size);
+  return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size), holes);
 }
 
 }  // namespace

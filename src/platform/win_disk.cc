@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/span_write.h"
 #include "platform/wide_text.h"
 #include "platform/win_error.h"
 #include "platform/win_stop_guard.h"
@@ -67,7 +68,7 @@ HANDLE OpenRegular(const std::string& path, DWORD access, const std::string& wha
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
       IsDirectory(info.dwFileAttributes)) {
     CloseHandle(h);
-    throw PlatformError("cannot open " + what + ": not a regular file");
+    throw PlatformError("cannot open " + ShownPath(what) + ": not a regular file");
   }
   return h;
 }
@@ -113,7 +114,7 @@ class WinTextFile : public TextFile {
       if (c == '\n') break;
       // The CR of a CR LF line end does not count towards the bound.
       if (line.size() > kMaxTextLine || (line.size() == kMaxTextLine && c != '\r'))
-        throw PlatformError("cannot read " + path_ + ": line " +
+        throw PlatformError("cannot read " + ShownPath(path_) + ": line " +
                             std::to_string(line_number_ + 1) + " is longer than " +
                             std::to_string(kMaxTextLine) + " bytes");
       line.push_back(c);
@@ -142,10 +143,40 @@ class WinTextFile : public TextFile {
   size_t line_number_ = 0;
 };
 
-class WinBinaryFile : public BinaryFile {
+// The system calls a write to a file is made of.
+class WinWriteCalls final : public SpanCalls {
+ public:
+  explicit WinWriteCalls(HANDLE h) : h_(h) {}
+
+  // Windows has no call that allocates a sparse file's clusters without
+  // writing them. A WriteFile that fails reports no byte written, and the
+  // put-back takes it at its word; one that writes less than it was given
+  // (as under wine, on a POSIX file system) is gone on with, and its bytes
+  // put back should the rest fail.
+  bool MakeRoom(int64_t, size_t, std::string&) override { return true; }
+
+  size_t WriteSome(int64_t offset, const uint8_t* data, size_t n, std::string& reason) override {
+    OVERLAPPED at = At(static_cast<uint64_t>(offset));
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h_, data, chunk, &written, &at)) {
+      reason = WinErrorText(GetLastError());
+      return 0;
+    }
+    if (written == 0) reason = "no progress";
+    return written;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Its calls are a member, not a second base: a file with one base class is
+// told from a MemoryWrittenFile by a cheap dynamic_cast at each open.
+class WinBinaryFile final : public BinaryFile {
  public:
   WinBinaryFile(HANDLE h, std::string path, int64_t length)
-      : h_(h), path_(std::move(path)), length_(length) {}
+      : h_(h), path_(std::move(path)), length_(length), calls_(h) {}
   ~WinBinaryFile() override { CloseHandle(h_); }
 
   int64_t LengthAtOpen() override { return length_; }
@@ -159,37 +190,40 @@ class WinBinaryFile : public BinaryFile {
   }
 
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
-    if (offset < 0) throw PlatformError("cannot read " + path_ + ": offset before the start");
+    if (offset < 0) throw PlatformError("cannot read " + ShownPath(path_) + ": offset before the start");
     const size_t done = ReadAtOffset(h_, offset, out, n, path_);
     std::memset(out + done, 0, n - done);  // past the end
     return done;
   }
 
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
+    WriteReadingFirst(offset, data, n, length_);
+  }
+
+  void WriteReplacing(int64_t offset, const uint8_t* data, size_t n,
+                      const ReplacedBytes& replaced) override {
     // Never grow the file: only the part inside its length at open is
     // written.
     if (offset < 0 || offset >= length_) return;
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
-    StopGuard guard;  // a stop waits until the whole record is written
-    size_t done = 0;
-    while (done < n) {
-      OVERLAPPED at = At(static_cast<uint64_t>(offset) + done);
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
-      DWORD written = 0;
-      if (!WriteFile(h_, data + done, chunk, &written, &at))
-        throw WinSystemError("write", path_, GetLastError());
-      if (written == 0) throw PlatformError("cannot write " + path_ + ": no progress");
-      done += written;
-    }
+    StopGuard guard;  // a stop waits until the whole record is written or put back
+    WriteSpan(calls_, path_, offset, data, n, replaced);
   }
 
  private:
   HANDLE h_;
   std::string path_;
   int64_t length_;
+  WinWriteCalls calls_;
 };
 
 }  // namespace
+
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
+}
 
 std::string WinDisk::Resolve(const std::string& path) const {
   const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' ||

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/disk.h"
 #include "platform/wide_text.h"
 
 namespace zw {
@@ -24,7 +25,7 @@ std::string WinErrorText(unsigned long error) {
 
 PlatformError WinSystemError(const std::string& operation, const std::string& path,
                              unsigned long error) {
-  return PlatformError("cannot " + operation + " " + path + ": " + WinErrorText(error));
+  return PlatformError("cannot " + operation + " " + ShownPath(path) + ": " + WinErrorText(error));
 }
 
 }  // namespace zw

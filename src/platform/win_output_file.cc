@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/output_file.h"
 #include "platform/piece_buffer.h"
 #include "platform/platform_error.h"
@@ -131,7 +132,7 @@ void OutputFile::Commit() {
     return;
   }
   if (s.buffer->error() != 0) throw WinSystemError("write", s.path, s.buffer->error());
-  if (!*s.file) throw PlatformError("cannot write " + s.path);
+  if (!*s.file) throw PlatformError("cannot write " + ShownPath(s.path));
   // The bytes reach the disk before the name does, so a power cut after the
   // commit cannot leave a journal or report that is there but empty.
   if (!FlushFileBuffers(s.h)) throw WinSystemError("write", s.path, GetLastError());
@@ -143,7 +144,7 @@ void OutputFile::Commit() {
       const DWORD err = GetLastError();
       DeleteOnClose(s.h, true);
       if (s.existing == Existing::kKeep && (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS))
-        throw PlatformError("cannot write " + s.path +
+        throw PlatformError("cannot write " + ShownPath(s.path) +
                             ": a file of that name appeared meanwhile; it is left as it is");
       throw WinSystemError("write", s.path, err);
     }

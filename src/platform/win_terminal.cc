@@ -101,6 +101,12 @@ void SetUpTerminal() {
     mode |= ENABLE_PROCESSED_INPUT;  // Ctrl+C stays a control event
     SetConsoleMode(g_input, mode);
     g_input_saved = 1;
+    // A console that a terminal stands behind (wine's) takes the keys typed
+    // before the program started from the terminal only once the program
+    // first asks for input: ask at once, so that they are in the console by
+    // the time the first prompt throws waiting keys away. Elsewhere a wait
+    // of no time has no effect.
+    WaitForSingleObject(g_input, 0);
   }
   if (SaveOutputState()) {
     // Without escape-sequence processing the console wraps a full line at

@@ -3,6 +3,7 @@
 #include <set>
 #include <string_view>
 
+#include "driver/position_text.h"
 #include "platform/console.h"
 #include "preview/geojson_writer.h"
 #include "preview/json_text.h"
@@ -27,6 +28,14 @@ std::string_view PageTail() {
 
 constexpr JsonContext kScript = JsonContext::kScript;
 
+// The position display's digits and hemisphere letters, in their order.
+std::string CompactPosition(double latitude, double longitude) {
+  const PositionItems items =
+      PositionItemsOf(static_cast<float>(latitude), static_cast<float>(longitude));
+  return items[1] + items[3] + items[5] + items[7] + items[9] + items[11] + items[13] +
+         items[15].substr(0, 1);
+}
+
 }  // namespace
 
 HtmlPageWriter::HtmlPageWriter(std::ostream& out, std::string_view title)
@@ -36,8 +45,10 @@ HtmlPageWriter::HtmlPageWriter(std::ostream& out, std::string_view title)
 }
 
 // An object is one row, [file, kind, recordKind, level, offset, latitude,
-// longitude, [zoneList, line, ...]], its names given by number into the
-// tables written at the end.
+// longitude, [zoneList, line, ...], position], its names given by number
+// into the tables written at the end. The position is the text report's
+// display of it, digits and hemispheres only ("472855N0083151E"), so that
+// the page shows what the report shows without computing it again.
 void HtmlPageWriter::Object(const ObjectFeature& object) {
   const auto index = [](Table& table, const std::string& name) {
     return table.try_emplace(name, static_cast<int>(table.size())).first->second;
@@ -63,7 +74,7 @@ void HtmlPageWriter::Object(const ObjectFeature& object) {
     out_ << ',';
     WriteJsonInteger(out_, object.disabledBy[i].line);
   }
-  out_ << "]]";
+  out_ << "],\"" << CompactPosition(object.latitude, object.longitude) << "\"]";
 }
 
 void HtmlPageWriter::Zone(const ZoneFeature& zone) { zones_.push_back(zone); }

@@ -16,7 +16,7 @@ namespace {
 struct Output {
   std::string option;  // "--journal", ...
   std::string path;
-  std::string Named() const { return option + " " + path; }
+  std::string Named() const { return option + " " + ShownPath(path); }
 };
 
 std::optional<FileIdentity> IdentityOf(Disk& disk, const std::string& path) {
@@ -93,7 +93,8 @@ std::string RefusedOutput(Disk& folder, Disk& here, const Options& options) {
     }
   }
   if (!options.journal.empty() && !options.force && OutputFile::NameTaken(options.journal))
-    return "--journal " + options.journal + ": the file exists; give another FILE, or --force to replace it";
+    return "--journal " + ShownPath(options.journal) +
+           ": the file exists; give another FILE, or --force to replace it";
   return "";
 }
 

@@ -124,7 +124,9 @@ std::string Count(int64_t n, const std::string& thing) {
 }
 
 std::string Named(const std::string& path) {
-  return path == "-" ? "standard output" : ForeignText(path, IsValidUtf8(path));
+  if (path == "-") return "standard output";
+  const std::string shown = ShownPath(path);
+  return ForeignText(shown, IsValidUtf8(shown));
 }
 
 // The map page's size, from a page written to nowhere.

@@ -7,6 +7,7 @@
 
 #include "driver/run_loop.h"
 #include "driver/show_position.h"
+#include "platform/disk.h"
 #include "preview/cell_index.h"
 #include "preview/near_miss.h"
 #include "preview/note_lines.h"
@@ -35,7 +36,7 @@ void TextReport::Begin(const std::string& folder, const std::string& sceneryDir)
   console_.PrintLine(": no scenery file is changed.");
   console_.SetForeground(kLightGrey);
   console_.Print("Scenery files from ");
-  const std::string& where = sceneryDir.empty() ? folder : sceneryDir;
+  const std::string where = ShownPath(sceneryDir.empty() ? folder : sceneryDir);
   console_.PrintForeign(where, IsValidUtf8(where));
   console_.EndLine();
 }
@@ -133,7 +134,7 @@ void TextReport::Met(const RecordMet& record) {
     console_.SetForeground(kLightRed);
     console_.Print("    disabled ");
     PrintObject(record);
-    console_.EndLine();
+    PrintPlace(record);
     return;
   }
   const std::optional<double> outside = nearRule_->Outside(record.latitude, record.longitude);
@@ -155,8 +156,16 @@ void TextReport::PrintObject(const RecordMet& record) {
   console_.Print(kind);
   ShowPosition(console_, static_cast<float>(record.latitude),
                static_cast<float>(record.longitude));
-  console_.Print(Decimal(record.latitude) + Decimal(record.longitude));
+}
+
+// The object's second line: its position in decimal degrees and its
+// record's offset, below its kind. With the first line, it fits into 80
+// columns.
+void TextReport::PrintPlace(const RecordMet& record) {
+  console_.EndLine();
+  console_.Print(std::string(13, ' ') + Decimal(record.latitude) + Decimal(record.longitude));
   console_.Print("  at offset " + std::to_string(record.offset));
+  console_.EndLine();
 }
 
 void TextReport::FileEnd(const std::string& name, float count) {
@@ -165,9 +174,9 @@ void TextReport::FileEnd(const std::string& name, float count) {
     console_.Print("    kept     ");
     PrintObject(k.record);
     char outside[48];
-    std::snprintf(outside, sizeof outside, "  %.2f nm outside", k.outside);
+    std::snprintf(outside, sizeof outside, " %.2f nm outside", k.outside);
     console_.Print(outside);
-    console_.EndLine();
+    PrintPlace(k.record);
   }
   nearMisses_ += static_cast<int64_t>(kept_.size());
   kept_.clear();

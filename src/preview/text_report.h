@@ -55,6 +55,7 @@ class TextReport : public RunObserver, public RecordObserver {
     double outside;
   };
   void PrintObject(const RecordMet& record);
+  void PrintPlace(const RecordMet& record);
   void PrintCount(float count);
   void PrintNotes(const std::vector<Note>& notes, int indent);
 

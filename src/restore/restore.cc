@@ -30,6 +30,8 @@ struct Tally {
 };
 
 std::string Shown(std::string_view text) { return ForeignText(text, IsValidUtf8(text)); }
+// A journal's file name, with this system's separator.
+std::string ShownName(std::string_view name) { return Shown(ShownPath(name)); }
 
 std::string Plural(int64_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -116,7 +118,7 @@ bool HoldsDisabled(const std::vector<uint8_t>& span, const Record& record,
 // what the run wrote, writes them back in one write: the original bytes in
 // the fields, the bytes between as they were just read.
 Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* shared,
-                      std::vector<uint8_t>& span) {
+                      std::vector<uint8_t>& span, std::vector<uint8_t>& standing) {
   const int64_t start = record.begin();
   span.resize(static_cast<size_t>(record.end() - start));
   file.ReadAt(start, span.data(), span.size());
@@ -125,6 +127,7 @@ Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* share
     return Verdict::kUntouched;
   }
   if (!HoldsDisabled(span, record, shared)) return Verdict::kChanged;
+  standing.assign(span.begin(), span.end());  // put back should the write fail partway
   for (size_t f = 0; f < record.fieldCount; ++f) {
     const HeldField& field = record.fields[f];
     std::copy(field.original, field.original + field.size, span.begin() + (field.offset - start));
@@ -133,7 +136,7 @@ Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* share
     // A signal that ends the program comes before or after the write, never
     // inside it.
     const SignalHold hold;
-    file.WriteAt(start, span.data(), span.size());
+    file.WriteReplacing(start, span.data(), span.size(), ReplacedBuffer(start, standing.data()));
   }
   if (shared) shared->Settle(record);
   return Verdict::kRestored;
@@ -182,7 +185,7 @@ class Restorer {
     std::vector<Met> met;
     for (size_t k = 0; k < files.NameCount(f); ++k) {
       const std::string name(files.Name(f, k));
-      const std::string shown = Shown(name) + ": ";
+      const std::string shown = ShownName(name) + ": ";
       std::unique_ptr<BinaryFile> file;
       FileIdentity identity;
       try {
@@ -196,14 +199,14 @@ class Restorer {
         const auto same = std::find_if(met.begin(), met.end(),
                                        [&](const Met& m) { return m.identity == identity; });
         if (same != met.end()) {
-          report_.Line(shown + "another name of " + Shown(same->name) +
+          report_.Line(shown + "another name of " + ShownName(same->name) +
                            " (the same file, which holds its records); " +
                            OutcomeText(same->outcome),
                        same->outcome == Outcome::kMatches ? Report::kGood : Report::kWarn);
           continue;
         }
         if (!met.empty())
-          report_.Line(shown + "no longer the same file as " + Shown(met.front().name) +
+          report_.Line(shown + "no longer the same file as " + ShownName(met.front().name) +
                            " (the link between them was broken since the preview, by a copy or "
                            "a rename, say): its records are taken up in it on their own",
                        Report::kWarn);
@@ -263,10 +266,10 @@ class Restorer {
     }
     Tally tally;
     SharedBytes shared(journal_, numbers);
-    std::vector<uint8_t> span;
+    std::vector<uint8_t> span, standing;
     for (size_t i = 0; i < numbers.size(); ++i) {
       const Record record = journal_.Get(numbers[i]);
-      switch (RestoreRecord(file, record, shared.Shares(i) ? &shared : nullptr, span)) {
+      switch (RestoreRecord(file, record, shared.Shares(i) ? &shared : nullptr, span, standing)) {
         case Verdict::kRestored: ++tally.restored; break;
         case Verdict::kUntouched: ++tally.untouched; break;
         case Verdict::kChanged:

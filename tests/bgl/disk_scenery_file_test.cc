@@ -179,7 +179,8 @@ TEST_F(DiskSceneryFileTest, AWriteAfterTheSizeChangedFails) {
         ADD_FAILURE() << "the write went ahead";
       } catch (const PlatformError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "cannot write " + place.dir + "F.BGL: changed size while being edited");
+                  "cannot write " + ShownPath(place.dir + "F.BGL") +
+                      ": changed size while being edited");
       }
       file.reset();
       const Bytes after = place.contents();

@@ -1,5 +1,6 @@
 #include "bgl/pending_writes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,18 +23,31 @@ struct RecordingFile : BinaryFile {
     ++lengthCalls;
     return static_cast<int64_t>(bytes.size());
   }
-  size_t ReadAt(int64_t, uint8_t*, size_t) override {
-    ADD_FAILURE() << "held writes never read the file";
-    return 0;
+  // Held writes read the file only for the bytes a write replaces that are
+  // not at hand.
+  size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
+    ++reads;
+    std::memcpy(out, bytes.data() + offset, n);
+    return n;
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
     if (failWrites) throw PlatformError("cannot write F.BGL: No space left on device");
     writes.emplace_back(offset, n);
     std::memcpy(bytes.data() + offset, data, n);
   }
+  // The bytes a write is told it replaces are the file's before it.
+  void WriteReplacing(int64_t offset, const uint8_t* data, size_t n,
+                      const ReplacedBytes& replaced) override {
+    std::vector<uint8_t> told(n);
+    replaced.Get(offset, told.data(), n);
+    EXPECT_TRUE(std::equal(told.begin(), told.end(), bytes.begin() + offset))
+        << "the write at " << offset;
+    WriteAt(offset, data, n);
+  }
   std::vector<uint8_t> bytes;
   std::vector<std::pair<int64_t, size_t>> writes;  // offset, size
   int lengthCalls = 0;
+  int reads = 0;
   bool failWrites = false;
 };
 
@@ -47,9 +61,10 @@ std::vector<int64_t> EveryFourThousand(int64_t last) {
   return offsets;
 }
 
-// Writes of `n` bytes of 0xAA at the offsets, with the bytes between at hand
-// or not; then a flush. The file must end with exactly those bytes changed,
-// in the system writes listed.
+// Writes of `n` bytes at the offsets (0xA0, 0xA1, ... in turn), with the
+// bytes between at hand or not, as a view of the file that shows the
+// writes held; then a flush. The file must end with exactly those bytes
+// changed, in the system writes listed, each told the bytes it replaces.
 TEST(PendingWritesTest, NeighboursShareOneWriteAndOthersDoNot) {
   struct Case {
     const char* name;
@@ -63,6 +78,7 @@ TEST(PendingWritesTest, NeighboursShareOneWriteAndOthersDoNot) {
       {"apart by more than the gap", {1000, 1007 + kGap}, 6, true, {{1000, 6}, {1007 + kGap, 6}}},
       {"below the span", {5000, 4000, 3000}, 6, true, {{3000, 2006}}},
       {"overlapping", {2000, 2003, 1998}, 6, true, {{1998, 11}}},
+      {"overlapping, not at hand", {2000, 2003, 1998}, 6, false, {{1998, 11}}},
       {"in between not at hand", {1000, 1100}, 6, false, {{1000, 6}, {1100, 6}}},
       {"touching, nothing in between", {1000, 1006}, 6, false, {{1000, 12}}},
       {"a span would outgrow its bound", EveryFourThousand(68000), 6, true,
@@ -77,19 +93,23 @@ TEST(PendingWritesTest, NeighboursShareOneWriteAndOthersDoNot) {
     RecordingFile file(kFile);
     std::vector<uint8_t> want = file.bytes;
     PendingWrites pending(file, "F.BGL", kFile);
-    const std::vector<uint8_t> data(c.n, 0xAA);
+    std::vector<uint8_t> view = file.bytes;
+    uint8_t value = 0xA0;
     for (const int64_t at : c.offsets) {
+      const std::vector<uint8_t> data(c.n, value++);
       const auto [first, last] = pending.Take(at, data.data(), c.n, [&](int64_t from, size_t) {
-        return c.atHand ? file.bytes.data() + from : nullptr;
+        return c.atHand ? view.data() + from : nullptr;
       });
       EXPECT_EQ(first, std::min(at, kFile));
       EXPECT_EQ(last, std::min(at + static_cast<int64_t>(c.n), kFile));
-      for (int64_t i = first; i < last; ++i) want[static_cast<size_t>(i)] = 0xAA;
+      for (int64_t i = first; i < last; ++i) want[static_cast<size_t>(i)] = data[0];
+      view = want;
     }
     pending.Flush();
     EXPECT_EQ(file.writes, c.writes);
     EXPECT_EQ(file.bytes, want);
     EXPECT_EQ(file.lengthCalls, static_cast<int>(c.writes.size()));  // one check per write
+    EXPECT_EQ(file.reads, c.atHand ? 0 : static_cast<int>(c.offsets.size()));
     EXPECT_EQ(pending.begin(), pending.end());
   }
 }

@@ -64,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Column 128's east neighbour is column -127: the cell straddles 180.
         CentreCase{1, 0, 128, 0.704320, -179.284838},
         // Above 128 a column lies west of 0: 200 is -56.
-        CentreCase{1, 0, 200, 0.704320, -78.041635}));
+        CentreCase{1, 0, 200, 0.704320, -78.041635}),
+    [](const ::testing::TestParamInfo<CentreCase>& info) {
+      const auto number = [](int n) {
+        return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n);
+      };
+      return "Level" + std::to_string(info.param.level) + "Row" + number(info.param.row) +
+             "Column" + number(info.param.column);
+    });
 
 TEST(TexCellCentre, Row256IsPlacedAsRow255) {
   for (int16_t sign : {1, -1}) {

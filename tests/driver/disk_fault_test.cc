@@ -1,7 +1,9 @@
 // Faults that no real folder can be made to show on cue: a scenery file that
 // vanishes or turns into a folder between the search and the open, a zone
-// list that does so between two lists. Each must leave the run as a
-// PlatformError that names the file, with the edits made before it kept.
+// list that does so between two lists, a disk that has no room left under
+// a write (only root can make a full file system to try it on). Each must
+// leave the run as a PlatformError that names the file, with the edits made
+// before it kept and every record whole.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -60,16 +62,33 @@ std::string ComAndNdb() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// A.BGL as a clean run of `zone_list` leaves it.
-std::string EditedCleanly(const std::string& zone_list) {
+// A.BGL (`bgl`, by default ComAndNdb()) as a clean run of `zone_list`
+// leaves it.
+std::string EditedCleanly(const std::string& zone_list, const std::string& bgl = ComAndNdb()) {
   MemoryDisk disk("/fs");
-  disk.files = {{"A.BGL", ComAndNdb()}, {"Z.ZNL", zone_list}};
+  disk.files = {{"A.BGL", bgl}, {"Z.ZNL", zone_list}};
   MemoryOutput out;
   Console console(out);
   ScriptedKeyboard keyboard;
   PlatformSet platform{console, keyboard, disk};
   EXPECT_EQ(RunProgram(platform, "/E"), 0);
   return disk.files["A.BGL"];
+}
+
+// A run under /E on `disk` ends with the PlatformError `message`, before
+// its closing words.
+void ExpectRunEndsWith(Disk& disk, const std::string& message) {
+  MemoryOutput out;
+  Console console(out);
+  ScriptedKeyboard keyboard;
+  PlatformSet platform{console, keyboard, disk};
+  try {
+    RunProgram(platform, "/E");
+    ADD_FAILURE() << "the run ended as if nothing had failed:\n" << out.text;
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), message);
+  }
+  EXPECT_EQ(out.text.find("Thanks for using ZONEWIPE"), std::string::npos);
 }
 
 TEST(DiskFaultTest, FailureBetweenSearchAndOpenEndsTheRunAndKeepsEarlierEdits) {
@@ -103,19 +122,68 @@ TEST(DiskFaultTest, FailureBetweenSearchAndOpenEndsTheRunAndKeepsEarlierEdits) {
     memory.files["A.BGL"] = ComAndNdb();
     FaultyDisk disk(memory);
     c.fault(disk);
-    MemoryOutput out;
-    Console console(out);
-    ScriptedKeyboard keyboard;
-    PlatformSet platform{console, keyboard, disk};
-    try {
-      RunProgram(platform, "/E");
-      ADD_FAILURE() << "the run ended as if nothing had failed:\n" << out.text;
-    } catch (const PlatformError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
-    EXPECT_EQ(out.text.find("Thanks for using ZONEWIPE"), std::string::npos);
+    ExpectRunEndsWith(disk, c.message);
     EXPECT_EQ(memory.files["A.BGL"], EditedCleanly(c.a_as_after));
     EXPECT_NE(memory.files["A.BGL"], ComAndNdb());
+  }
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A disk with no room for the bytes of A.BGL from an offset on (a hole of a
+// sparse file on a full disk), inside a record that a write disables: the
+// write is made up to the hole and fails there. The run ends with the
+// failure, and the bytes that write had made are put back: its records stay
+// untouched, the writes before it stay made.
+TEST(DiskFaultTest, NoRoomInsideAWriteLeavesItsRecordsUntouched) {
+  struct Case {
+    const char* name;
+    std::string bgl;
+    int64_t fullFrom;
+    std::string zoneList;
+    std::string asAfter;  // A.BGL as the run leaves it
+  };
+  std::vector<Case> cases;
+  {
+    SceneryBuilder b;
+    b.AddNdb(PositionAt(47, 8));
+    const auto second = b.AddNdb(PositionAt(47, 8));
+    b.AddNdb(PositionAt(47, 8));
+    const std::string bgl = Text(b.Build());
+    // Inside the latitude field of the second of three records held in one
+    // span.
+    cases.push_back({"held records", bgl, static_cast<int64_t>(b.Offset(second)) + 5,
+                     "A N47 E008 10 NDB\r\n", bgl});
+  }
+  {
+    // Two cells of one row, both in the zone, held in one span; the second
+    // one's column field straddles the hole (its high byte lies in it).
+    SceneryBuilder b;
+    b.AddTexCell(2, 75, 11);
+    const auto second = b.AddTexCell(2, 75, 12);
+    const std::string bgl = Text(b.Build());
+    cases.push_back({"texture cells", bgl, static_cast<int64_t>(b.Offset(second)) + 2,
+                     "A N46 E007 N48 E009 TEX\r\n", bgl});
+  }
+  {
+    // The NDB pass writes its record below the hole; the marker pass after
+    // it meets the hole inside its one record.
+    SceneryBuilder b;
+    b.AddNdb(PositionAt(47, 8));
+    const auto marker = b.AddMarker(MarkerKind::kOuter, PositionAt(47, 8));
+    const std::string bgl = Text(b.Build());
+    cases.push_back({"a single record, after a pass that wrote", bgl,
+                     static_cast<int64_t>(b.Offset(marker)) + 3, "A N47 E008 10 NDB IMO\r\n",
+                     EditedCleanly("A N47 E008 10 NDB\r\n", bgl)});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(EditedCleanly(c.zoneList, c.bgl), c.asAfter) << "the zone disables nothing more";
+    MemoryDisk disk("/fs");
+    disk.files = {{"A.BGL", c.bgl}, {"Z.ZNL", c.zoneList}};
+    disk.fullFrom["A.BGL"] = c.fullFrom;
+    ExpectRunEndsWith(disk, "cannot write A.BGL: No space left on device");
+    EXPECT_EQ(disk.files["A.BGL"], c.asAfter);
   }
 }
 

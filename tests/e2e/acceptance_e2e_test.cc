@@ -135,6 +135,27 @@ TEST(AcceptanceE2E, DemoRunScriptGivesAFreshCopyEveryTime) {
   EXPECT_EQ(ReadSourceFile("demo/ZURICH.ZNL"), zone_list);
 }
 
+// A run refused at the warning changes nothing, and demo/run says so
+// instead of offering commands that would show no difference.
+TEST(AcceptanceE2E, DemoRunScriptSaysSoWhenNothingChanged) {
+  const std::string build = DirName(ZonewipeBinary());
+  if (DirName(BglbuildBinary()) != build) GTEST_SKIP() << "zonewipe and bglbuild in different folders";
+  Scratch scratch;
+  scratch.MakeDir("tmp");
+  const ProcessResult r =
+      RunProcess({"env", "ZONEWIPE_BUILD=" + build, "TMPDIR=" + scratch.Path("tmp"),
+                  SourcePath("demo/run")},
+                 scratch.dir(), std::string("x"));
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("Program aborted..."), std::string::npos) << r.out;
+  const std::vector<std::string> lines = SplitLines(r.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "zonewipe changed no byte: the scenery is as built.") << r.out;
+  EXPECT_EQ(r.out.find("to see the bytes"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("cmp -l"), std::string::npos) << r.out;
+}
+
 constexpr char kCircleShown[] = "47°30'00\"N - 008°30'00\"E range  10 ";
 constexpr char kRectangleShown[] = "47°15'00\"N - 008°15'00\"E  to  47°45'00\"N - 008°45'00\"E ";
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -126,11 +127,25 @@ std::vector<EntryRun> ParsePreviewReport(const std::string& out) {
   static const std::regex file_line(R"(^  (\S+)$)");
   static const std::regex count_line(R"(^  (\S+):\s+(?:no objects|(\d+) objects?) disabled$)");
   static const std::regex total_line(R"(^  entry total:\s+(?:no objects|(\d+) objects?) disabled$)");
-  static const std::regex record_line(R"(^    disabled (\S+)(?: L(\d))?.* at offset (\d+)$)");
+  // An object takes two lines: its kind and position, then (further in)
+  // its decimal degrees and its record's offset.
+  static const std::regex record_line(R"(^    disabled (\S+)(?: L(\d))?.*$)");
+  static const std::regex place_line(R"(^ {13} *\S+ +\S+  at offset (\d+)$)");
   std::vector<EntryRun> entries;
   EntryRun entry;
+  std::optional<ListedRecord> pending;  // a disabled record's first line
   std::smatch m;
   for (const std::string& line : SplitLines(out)) {
+    if (pending) {
+      if (std::regex_match(line, m, place_line)) {
+        pending->offset = std::stoll(m[1]);
+        entry.files.back().disabled.push_back(*pending);
+      } else {
+        ADD_FAILURE() << "a disabled record's line without its offset after it: " << line;
+      }
+      pending.reset();
+      continue;
+    }
     if (std::regex_match(line, m, total_line)) {
       entry.total = m[1].matched ? std::stoll(m[1]) : 0;
       entries.push_back(entry);
@@ -148,10 +163,10 @@ std::vector<EntryRun> ParsePreviewReport(const std::string& out) {
         ADD_FAILURE() << "record outside a file: " << line;
         continue;
       }
-      entry.files.back().disabled.push_back(
-          ListedRecord{m[1], m[2].matched ? std::stoi(m[2]) : 0, std::stoll(m[3])});
+      pending = ListedRecord{m[1], m[2].matched ? std::stoi(m[2]) : 0, 0};
     }
   }
+  if (pending) ADD_FAILURE() << "the report ends after a disabled record's first line";
   return entries;
 }
 

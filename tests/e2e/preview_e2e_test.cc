@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -60,15 +61,20 @@ TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
   EXPECT_EQ(entries[1].total, 3);
 
   // The outer marker just beyond the 8-mile circle is kept, and said to be.
+  // Every line fits an 80-column terminal (a column per UTF-8 character).
   const ProcessResult r = RunPreview({scratch.dir()});
   EXPECT_TRUE(IsPlainText(r.out));
   std::istringstream lines(r.out);
   int kept = 0;
-  for (std::string line; std::getline(lines, line);)
+  for (std::string line; std::getline(lines, line);) {
     if (Contains(line, "    kept ")) {
       ++kept;
       EXPECT_TRUE(Contains(line, " nm outside")) << line;
     }
+    const auto columns = std::count_if(line.begin(), line.end(),
+                                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    EXPECT_LE(columns, 80) << line;
+  }
   EXPECT_EQ(kept, 2) << r.out;
   EXPECT_TRUE(Contains(r.out, "    kept     marker")) << r.out;
   EXPECT_TRUE(Contains(r.out, "rejected, as zonewipe skips it: No Longitude.")) << r.out;
@@ -256,7 +262,12 @@ TEST_P(GeneratedSetsE2E, KeepTheContract) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, GeneratedSetsE2E, testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Shards, GeneratedSetsE2E, testing::Range(0, 8),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const int first = info.param * kSetsPerShard;
+                           return "Sets" + std::to_string(first) + "To" +
+                                  std::to_string(first + kSetsPerShard - 1);
+                         });
 
 // The GeoJSON tells the same story as the report: every disable of every
 // entry once in the objects' disabledBy, each entry's total in its zone; the

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "golden.h"
@@ -33,6 +35,21 @@ struct SignalCase {
 void PrintTo(const SignalCase& c, std::ostream* os) {
   static const char* const kPoints[] = {"start prompt", "entry prompt", "pause", "long run"};
   *os << strsignal(c.sig) << " at the " << kPoints[static_cast<int>(c.point)];
+}
+
+// A signal's name as a test name: SIGTERM, and for the real-time
+// ones SIGRTMIN and SIGRTMAX.
+std::string SignalName(int sig) {
+  if (sig == SIGRTMIN) return "SIGRTMIN";
+  if (sig == SIGRTMAX) return "SIGRTMAX";
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev ? std::string("SIG") + abbrev : "Signal" + std::to_string(sig);
+}
+
+std::string SignalCaseName(const testing::TestParamInfo<SignalCase>& info) {
+  static const char* const kPoints[] = {"AtTheStartPrompt", "AtTheEntryPrompt", "InThePause",
+                                        "InALongRun"};
+  return SignalName(info.param.sig) + kPoints[static_cast<int>(info.param.point)];
 }
 
 // Records in the long run's file: long enough that the run takes a good
@@ -131,7 +148,7 @@ std::vector<SignalCase> AllCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalE2E, testing::ValuesIn(AllCases()));
+INSTANTIATE_TEST_SUITE_P(Signals, SignalE2E, testing::ValuesIn(AllCases()), SignalCaseName);
 
 // Ctrl-C and Ctrl-\ typed at a prompt: the terminal sends the signal, and
 // the program ends with the terminal as before.
@@ -272,7 +289,11 @@ TEST_P(InterruptedRunE2E, ShowsEveryFileItFinishedAndTheOneItWasIn) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRunE2E,
                          testing::Values(InterruptCase{SIGTERM, true}, InterruptCase{SIGINT, false},
-                                         InterruptCase{SIGUSR1, true}));
+                                         InterruptCase{SIGUSR1, true}),
+                         [](const testing::TestParamInfo<InterruptCase>& info) {
+                           return SignalName(info.param.sig) +
+                                  (info.param.auto_confirm ? "UnderE" : "Interactive");
+                         });
 
 // An interactive shell with job control (bash -i) in a tmux pane of its own,
 // 80x25, started in the scratch folder; the shell reports a job's change of

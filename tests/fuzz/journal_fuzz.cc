@@ -13,10 +13,12 @@
 //     (up to 4 KiB, under every name) filled with a pattern: no file changes
 //     its length, a dry run changes no byte and reports and ends as the
 //     real run then does, and a real run changes only bytes inside the
-//     fields of records, to their original bytes.
+//     fields of records (under any name of their file), to their original
+//     bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "journal/journal_lines.h"
@@ -84,6 +86,14 @@ void CheckRestore(const Journal& journal) {
   Check(restore::RunRestore(journal, disk, {false, false}, out) == dry,
         "a dry run that ends otherwise than the restore");
   Check(DryRunWording(out.text) == dry_out.text, "a dry run that reports otherwise than the restore");
+  // The memory disk gives each name a file of its own, as if the links
+  // between them had been broken since the preview: the records of a file
+  // are then restored under each of its names.
+  std::map<std::string, std::string> first_name;
+  for (const JournalFile& file : journal.files) {
+    first_name[file.name] = file.name;
+    for (const std::string& other : file.alsoNamed) first_name[other] = file.name;
+  }
   for (const auto& [name, bytes] : disk.files) {
     const std::string& old = before.at(name);
     Check(bytes.size() == old.size(), "a file changed its length");
@@ -92,7 +102,7 @@ void CheckRestore(const Journal& journal) {
       bool allowed = false;
       for (const JournalRecord& record : journal.records)
         for (const JournalField& field : record.fields)
-          if (record.file == name && static_cast<int64_t>(i) >= field.offset &&
+          if (record.file == first_name[name] && static_cast<int64_t>(i) >= field.offset &&
               static_cast<int64_t>(i) < field.offset + static_cast<int64_t>(field.original.size()) &&
               static_cast<uint8_t>(bytes[i]) == field.original[i - static_cast<size_t>(field.offset)])
             allowed = true;

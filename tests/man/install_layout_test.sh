@@ -55,6 +55,18 @@ for doc in LICENSE README.md; do
     status=1
   fi
 done
+# Every file the installed README links to is installed where the link
+# finds it.
+for target in $(grep -o '](\([^)#][^)]*\))' "$source_dir/README.md" | sed 's/^](//; s/)$//' |
+                grep -v '^[a-z]*:'); do
+  if [ ! -f "$prefix/root/$docdir/$target" ]; then
+    echo "README.md links $target, which is not installed beside it" >&2
+    status=1
+  elif ! cmp -s "$prefix/root/$docdir/$target" "$source_dir/$target"; then
+    echo "$docdir/$target differs from $source_dir/$target" >&2
+    status=1
+  fi
+done
 [ "$status" -eq 0 ] || { echo "installed files:" >&2; (cd "$prefix/root" && find . >&2); exit 1; }
 
 # The installed program, started in an empty folder, ends with the

@@ -29,6 +29,14 @@ for f in "$bindir/zonewipe" "$mandir/man1/zonewipe.1" "$docdir/LICENSE" "$docdir
     status=1
   fi
 done
+# And every file the README links to, where the link finds it.
+for target in $(tar -xOzf "$archive" "$name/$docdir/README.md" |
+                grep -o '](\([^)#][^)]*\))' | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:'); do
+  if ! grep -qx "$name/$docdir/$target" "$out/list"; then
+    echo "README.md links $target, which is not in the package beside it" >&2
+    status=1
+  fi
+done
 if [ "$status" -ne 0 ]; then
   echo "the package holds:" >&2
   cat "$out/list" >&2

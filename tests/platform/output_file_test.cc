@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "support/scratch_dir.h"
 
@@ -72,7 +73,8 @@ TEST_F(OutputFileTest, AFileThatAppearsMeanwhileIsKeptOrReplacedAsAsked) {
         ADD_FAILURE() << "no failure";
       } catch (const PlatformError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "cannot write " + path + ": a file of that name appeared meanwhile; it is left as it is");
+                  "cannot write " + ShownPath(path) +
+                      ": a file of that name appeared meanwhile; it is left as it is");
       }
     } else {
       file.Commit();
@@ -94,7 +96,7 @@ TEST_F(OutputFileTest, AFolderThatDoesNotExistIsNamed) {
     OutputFile file(path);
     FAIL() << "no failure";
   } catch (const PlatformError& e) {
-    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(ShownPath(path)), std::string::npos) << e.what();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "support/scratch_dir.h"
 
@@ -44,7 +45,7 @@ TEST(ScratchFileTest, AFolderThatDoesNotExistIsNamed) {
     ScratchFile file(missing);
     FAIL() << "no failure";
   } catch (const PlatformError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(ShownPath(missing)), std::string::npos) << e.what();
   }
 }
 

@@ -66,7 +66,8 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   page.Object(b);
   // Names are given by their number in the tables written at the end.
   EXPECT_EQ(out.str().substr(head),
-            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7]],\n[1,1,4,2,112,47.4561,8.5456,[1,7]]");
+            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7],\"472721N0083244E\"],"
+            "\n[1,1,4,2,112,47.4561,8.5456,[1,7],\"472721N0083244E\"]");
 
   ZoneFeature zone;
   zone.zoneList = "Z.ZNL";

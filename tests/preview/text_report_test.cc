@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
+#include "bgl/tex_cell.h"
 #include "support/memory_output.h"
 
 namespace zw::preview {
@@ -55,9 +57,11 @@ struct TextReportTest : ::testing::Test {
   ZoneEntry zone;
 };
 
-// Disabled objects of the entry's kinds one line each as met, the near
-// misses after them once each, records of other kinds and far ones not at
-// all; then the file's count and the entry's total.
+// Disabled objects of the entry's kinds as met, the near misses after them
+// once each, records of other kinds and far ones not at all; then the
+// file's count and the entry's total. Each object takes two lines: its kind
+// and position as zonewipe shows positions (with a near miss's distance),
+// then its decimal degrees and its record's offset.
 TEST_F(TextReportTest, ListsDisabledThenKeptThenCounts) {
   const double nearLat = 47 + 10.5 / 60;  // half a mile beyond the circle
   const std::vector<std::string> lines =
@@ -71,17 +75,65 @@ TEST_F(TextReportTest, ListsDisabledThenKeptThenCounts) {
   std::vector<std::string> objects;
   for (const std::string& line : lines)
     if (line.rfind("    ", 0) == 0) objects.push_back(line);
-  ASSERT_EQ(objects.size(), 3u) << out.text;
-  EXPECT_EQ(objects[0].rfind("    disabled VOR  ", 0), 0u) << objects[0];
-  EXPECT_NE(objects[0].find(" 47\u00b000'35\"N - 008\u00b000'00\"E "), std::string::npos)
-      << objects[0];
-  EXPECT_NE(objects[0].find("   47.010000    8.000000  at offset 143"), std::string::npos)
-      << objects[0];
-  EXPECT_NE(objects[1].find("at offset 400"), std::string::npos) << objects[1];
-  EXPECT_EQ(objects[2].rfind("    kept     VOR  ", 0), 0u) << objects[2];
-  EXPECT_NE(objects[2].find("at offset 187  0.50 nm outside"), std::string::npos) << objects[2];
+  EXPECT_EQ(objects, (std::vector<std::string>{
+                         "    disabled VOR                  47\u00b000'35\"N - 008\u00b000'00\"E ",
+                         "                47.010000    8.000000  at offset 143",
+                         "    disabled VOR                  47\u00b000'00\"N - 008\u00b000'36\"E ",
+                         "                47.000000    8.010000  at offset 400",
+                         "    kept     VOR                  47\u00b010'29\"N - 008\u00b000'00\"E "
+                         " 0.50 nm outside",
+                         "                47.175000    8.000000  at offset 187",
+                     }))
+      << out.text;
   EXPECT_EQ(lines[lines.size() - 2], "  AREA.BGL: 2 objects disabled");
   EXPECT_EQ(lines.back(), "  entry total: 2 objects disabled");
+}
+
+// Columns as a terminal shows them: one per UTF-8 character.
+size_t Columns(const std::string& line) {
+  size_t columns = 0;
+  for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
+  return columns;
+}
+
+// The widest objects the report lists still fit into 80 columns: cells of
+// the finest level with four-digit column and row numbers, south and west;
+// a scenery object at a 10-digit offset; near misses of a circle of 90
+// miles, a few miles out.
+TEST_F(TextReportTest, ObjectLinesFitEightyColumns) {
+  const std::optional<TexCellPosition> cell =
+      TexCellCentre(bands, static_cast<int16_t>(8000), static_cast<int16_t>(-1000), 32);
+  ASSERT_TRUE(cell.has_value());
+  ASSERT_LT(cell->latitude, -10);
+  ASSERT_LT(cell->longitude, -1);
+  // The cell lies 93 miles north of the centre.
+  zone.lat1 = static_cast<float>(cell->latitude - 93.0 / 60);
+  zone.lon1 = static_cast<float>(cell->longitude);
+  zone.range = 90;
+  zone.vor = 0;
+  zone.tex = 1;
+  zone.sce = 1;
+  RecordMet texture = Record(ObjectKind::kTexture, 2147483647, cell->latitude, cell->longitude, true);
+  texture.level = 6;
+  RecordMet nearTexture = texture;
+  nearTexture.disabled = false;
+  nearTexture.offset = 2147483600;
+  RecordMet scenery = Record(ObjectKind::kScenery, 9999999999, -89.999, -179.999, true);
+  scenery.recordKind = 255;
+  RecordMet nearScenery = scenery;
+  nearScenery.disabled = false;
+  nearScenery.latitude = cell->latitude;
+  nearScenery.longitude = cell->longitude;
+  const std::vector<std::string> lines = Run({texture, scenery, nearTexture, nearScenery}, 2);
+  int objects = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LE(Columns(line), 80u) << line;
+    objects += line.rfind("    disabled ", 0) == 0 || line.rfind("    kept ", 0) == 0;
+  }
+  EXPECT_EQ(objects, 4) << out.text;
+  EXPECT_NE(out.text.find("    kept     texture L6 c8000 r-1000 "), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find(" 3.00 nm outside"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("  at offset 9999999999\n"), std::string::npos) << out.text;
 }
 
 // Counts as zonewipe words them, and the summary over the whole run.

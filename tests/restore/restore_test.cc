@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,10 +78,11 @@ TEST(RestoreTest, PutsBackEveryDisabledRecordAndAgainFindsThemUntouched) {
   EXPECT_EQ(f.disk.files["A.BGL"], f.a_before);
   EXPECT_EQ(f.disk.files["scenery/B.BGL"], f.b_before);
   EXPECT_EQ(text,
-            "A.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before the run\n"
-            "scenery/B.BGL: 1 restored, 0 untouched, 0 changed; the file matches its hash from "
-            "before the run\n"
-            "Total: 4 restored, 0 untouched, 0 changed\n");
+            "A.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before the run\n" +
+                ShownPath("scenery/B.BGL") +
+                ": 1 restored, 0 untouched, 0 changed; the file matches its hash from "
+                "before the run\n"
+                "Total: 4 restored, 0 untouched, 0 changed\n");
   EXPECT_EQ(f.Run(false, &text), 0);
   EXPECT_NE(text.find("Total: 0 restored, 4 untouched, 0 changed\n"), std::string::npos) << text;
 }
@@ -132,7 +134,8 @@ TEST(RestoreTest, RecordsTheRunNeverChangedAreUntouched) {
   f.disk.files["scenery/B.BGL"] = f.b_before;
   std::string text;
   EXPECT_EQ(f.Run(false, &text), 0);
-  EXPECT_NE(text.find("scenery/B.BGL: 0 restored, 1 untouched, 0 changed; the file matches"),
+  EXPECT_NE(text.find(ShownPath("scenery/B.BGL") +
+                      ": 0 restored, 1 untouched, 0 changed; the file matches"),
             std::string::npos)
       << text;
 }
@@ -151,7 +154,7 @@ TEST(RestoreTest, MissingAndResizedFilesAreLeftAlone) {
                       "journal's 32"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("scenery/B.BGL: left alone, 1 record not restored: cannot open"),
+  EXPECT_NE(text.find(ShownPath("scenery/B.BGL") + ": left alone, 1 record not restored: cannot open"),
             std::string::npos);
   EXPECT_NE(text.find("A.BGL: most likely the file was replaced or edited since the preview; "
                       "restore it from your backup"),
@@ -234,6 +237,40 @@ TEST(RestoreTest, AWriteFailureLeavesRecordsWholeAndARerunFinishes) {
   MemoryOutput out;
   EXPECT_EQ(RunRestore(f.journal, counting, {false, false}, out), 0);
   EXPECT_EQ(counting.writes, 4);
+}
+
+// A disk with no room for the bytes of a file from an offset on, inside a
+// record's write (a hole of a sparse file on a full disk): the write is made
+// up to the hole and fails there. The restore ends with the failure, that
+// record keeps its disabled bytes whole, those before it are restored; once
+// there is room, a second run finishes.
+TEST(RestoreTest, NoRoomInsideAWriteLeavesThatRecordDisabled) {
+  struct Case {
+    const char* file;
+    int64_t fullFrom;
+    size_t restoredBefore;  // records of the journal restored before it
+  } cases[] = {{"A.BGL", 5, 0}, {"A.BGL", 11, 1}, {"scenery/B.BGL", 12, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.fullFrom));
+    Fixture f;
+    std::map<std::string, std::string> want = f.disk.files;
+    for (size_t k = 0; k < c.restoredBefore; ++k)
+      for (const JournalField& field : f.journal.records[k].fields)
+        std::copy(field.original.begin(), field.original.end(),
+                  want[f.journal.records[k].file].begin() + field.offset);
+    f.disk.fullFrom[c.file] = c.fullFrom;
+    std::string text;
+    EXPECT_EQ(f.Run(false, &text), 1);
+    EXPECT_NE(text.find(ShownPath(c.file) + ": cannot write " + ShownPath(c.file) +
+                        ": No space left on device; the restore ends here"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(f.disk.files, want);
+    f.disk.fullFrom.clear();
+    EXPECT_EQ(f.Run(false), 0);
+    EXPECT_EQ(f.disk.files["A.BGL"], f.a_before);
+    EXPECT_EQ(f.disk.files["scenery/B.BGL"], f.b_before);
+  }
 }
 
 // Records whose fields share bytes (sections that overlap in a crafted
@@ -368,10 +405,11 @@ TEST(RestoreTest, EveryNameAFileHasIsChecked) {
             "ZRH.BGL: 3 restored, 0 untouched, 0 changed; the file matches its hash from before "
             "the run\n"
             "OLD.BGL: another name of A.BGL (the same file, which holds its records); the file "
-            "matches its hash from before the run\n"
-            "scenery/B.BGL: 1 restored, 0 untouched, 0 changed; the file matches its hash from "
-            "before the run\n"
-            "Total: 7 restored, 0 untouched, 0 changed\n");
+            "matches its hash from before the run\n" +
+                ShownPath("scenery/B.BGL") +
+                ": 1 restored, 0 untouched, 0 changed; the file matches its hash from "
+                "before the run\n"
+                "Total: 7 restored, 0 untouched, 0 changed\n");
 
   // The copy was changed outside the records since (the run it saw had other
   // zone lists): it differs, says so, and so does the status.

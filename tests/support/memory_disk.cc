@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/platform_error.h"
+#include "platform/span_write.h"
 
 namespace zw {
 
@@ -69,11 +70,13 @@ class MemoryTextFile : public TextFile {
   size_t pos_ = 0;
 };
 
-class MemoryBinaryFile : public BinaryFile {
+class MemoryBinaryFile final : public BinaryFile, private SpanCalls {
  public:
-  // `readOnlyPath` is set for a file opened read-only: its writes fail.
-  explicit MemoryBinaryFile(std::string& bytes, std::string readOnlyPath = "")
-      : bytes_(bytes), readOnlyPath_(std::move(readOnlyPath)) {}
+  // A file opened read-only fails its writes. `fullFrom` is null or the
+  // start of the hole no write can fill.
+  MemoryBinaryFile(std::string& bytes, std::string path, bool readOnly,
+                   const int64_t* fullFrom)
+      : bytes_(bytes), path_(std::move(path)), readOnly_(readOnly), fullFrom_(fullFrom) {}
   int64_t Length() override { return static_cast<int64_t>(bytes_.size()); }
   size_t ReadAt(int64_t offset, uint8_t* out, size_t n) override {
     std::memset(out, 0, n);
@@ -83,16 +86,41 @@ class MemoryBinaryFile : public BinaryFile {
     return take;
   }
   void WriteAt(int64_t offset, const uint8_t* data, size_t n) override {
-    if (!readOnlyPath_.empty()) throw SystemError("write", readOnlyPath_, EBADF);
+    WriteReadingFirst(offset, data, n, Length());
+  }
+  void WriteReplacing(int64_t offset, const uint8_t* data, size_t n,
+                      const ReplacedBytes& replaced) override {
+    if (readOnly_) throw SystemError("write", path_, EBADF);
     if (offset >= Length()) return;
-    size_t take = std::min(n, bytes_.size() - static_cast<size_t>(offset));
-    std::memcpy(bytes_.data() + offset, data, take);
+    WriteSpan(*this, path_, offset, data, std::min(n, bytes_.size() - static_cast<size_t>(offset)),
+              replaced);
   }
 
  private:
+  bool MakeRoom(int64_t, size_t, std::string&) override { return true; }
+  size_t WriteSome(int64_t offset, const uint8_t* data, size_t n, std::string& reason) override {
+    if (fullFrom_ && offset + static_cast<int64_t>(n) > *fullFrom_) {
+      if (offset >= *fullFrom_) {
+        reason = std::strerror(ENOSPC);
+        return 0;
+      }
+      n = static_cast<size_t>(*fullFrom_ - offset);
+    }
+    std::memcpy(bytes_.data() + offset, data, n);
+    return n;
+  }
+
   std::string& bytes_;
-  std::string readOnlyPath_;
+  std::string path_;
+  bool readOnly_;
+  const int64_t* fullFrom_;
 };
+
+// The hole of a full disk under the file `name`, or null.
+const int64_t* FullFrom(const std::map<std::string, int64_t>& fullFrom, const std::string& name) {
+  const auto it = fullFrom.find(name);
+  return it == fullFrom.end() ? nullptr : &it->second;
+}
 
 }  // namespace
 
@@ -110,7 +138,8 @@ std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
     throw PlatformError("cannot open " + path +
                         " for reading and writing: No such file or directory");
   ++opens;
-  return std::make_unique<MemoryBinaryFile>(it->second);
+  return std::make_unique<MemoryBinaryFile>(it->second, path, false,
+                                            FullFrom(fullFrom, it->first));
 }
 
 std::unique_ptr<BinaryFile> MemoryDisk::OpenBinaryReadOnly(const std::string& path) {
@@ -118,7 +147,7 @@ std::unique_ptr<BinaryFile> MemoryDisk::OpenBinaryReadOnly(const std::string& pa
   if (it == files.end())
     throw PlatformError("cannot open " + path + " for reading: No such file or directory");
   ++opens;
-  return std::make_unique<MemoryBinaryFile>(it->second, path);
+  return std::make_unique<MemoryBinaryFile>(it->second, path, true, nullptr);
 }
 
 FileIdentity MemoryDisk::Identity(const std::string& path) {

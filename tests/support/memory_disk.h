@@ -31,6 +31,11 @@ class MemoryDisk : public Disk {
 
   // Key: path relative to the current directory ("A.BGL", "Scenery/B.BGL").
   std::map<std::string, std::string> files;
+  // A full disk under a file (same key): its bytes from this offset on lie
+  // in a hole the disk has no room for. A write there fails with ENOSPC; one
+  // that reaches it is made with the system's calls, the first of which
+  // writes the bytes before the hole and the next fails (a short write).
+  std::map<std::string, int64_t> fullFrom;
   std::string cwd;
   int opens = 0;
 

@@ -1,16 +1,19 @@
 // The map page in a real headless Chromium.
-//   node page_test.mjs [--chromium PATH] PAGE.html DISABLED
+//   node page_test.mjs [--chromium PATH] [--report REPORT] PAGE.html DISABLED
 //     loads the page offline without a console error, counts the distinct
-//     records drawn as disabled (must be DISABLED), picks every entry (its
-//     notes marked in the list and shown with its details), finds the notes
-//     that belong to no entry, and zooms and pans with the wheel, a drag and
-//     the keys.
+//     records drawn as disabled (must be DISABLED), checks the legend's and
+//     the map's shapes, picks every entry (its notes marked in the list and
+//     shown with its details), finds the notes that belong to no entry, and
+//     zooms and pans with the wheel, a drag, the keys and the buttons. With
+//     REPORT (a text report of the same objects), every object the report
+//     lists shows the report's position and decimal degrees in its details.
 //   node page_test.mjs [--chromium PATH] --responsive SMALL.html LARGE.html
 //     times loading and one zoom step of both pages and bounds their ratio.
 //   node page_test.mjs [--chromium PATH] --loads PAGE.html DISABLED
 //     loads a large page with puppeteer's own timeouts and checks that it
 //     drew the map, the entries and the objects (DISABLED of them disabled)
 //     within 60 s.
+import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -21,6 +24,8 @@ const puppeteer = require("puppeteer-core");
 const args = process.argv.slice(2);
 let chromium = "/usr/bin/chromium";
 if (args[0] === "--chromium") { chromium = args[1]; args.splice(0, 2); }
+let reportFile = null;
+if (args[0] === "--report") { reportFile = args[1]; args.splice(0, 2); }
 const failures = [];
 const check = (ok, what) => { if (!ok) failures.push(what); };
 
@@ -62,6 +67,85 @@ async function zoomStep(page) {
   return performance.now() - start;
 }
 
+// The report's objects by file (as shown) and offset: the position and the
+// decimal degrees it shows for each. Two files that show alike (a control
+// byte and its glyph) cannot be told apart there: their places are left out.
+function reportPlaces(text) {
+  const places = new Map(), alike = new Set();
+  let file = null, first = null;
+  for (const line of text.split("\n")) {
+    let m;
+    if (first) {
+      m = /^ {13} *(\S+) +(\S+)  at offset (\d+)$/.exec(line);
+      const key = m && `${file}\n${m[3]}`;
+      if (m && places.has(key)) alike.add(key);
+      if (m) places.set(key, { position: first, decimal: `${m[1]}, ${m[2]}` });
+      first = null;
+    } else if ((m = /^  (\S.*)$/.exec(line)) && !/^  (circle around|rectangle from|files |rejected)/.test(line)) {
+      file = m[1];  // a file's heading (or its count, which no object follows)
+    } else if ((m = /^    (?:disabled|kept) .*?(\d\d°\d\d'\d\d"[NS] - \d\d\d°\d\d'\d\d"[EW])/.exec(line))) {
+      first = m[1];
+    }
+  }
+  for (const key of alike) places.delete(key);
+  return { places, alike };
+}
+
+async function placeChecks(page, report) {
+  const { places } = reportPlaces(readFileSync(report, "utf8"));
+  check(places.size > 0, `no object found in the report ${report}`);
+  const shown = await page.evaluate(() => {
+    const d = JSON.parse(document.getElementById("zw-data").textContent);
+    const z = window.zonewipePreview;
+    return d.objects.map((o, i) => ({ key: `${z.shown(d.files[o[0]])}\n${o[4]}`, ...z.place(i) }));
+  });
+  let compared = 0;
+  const seen = new Set();
+  for (const o of shown) {
+    const want = places.get(o.key);
+    if (!want || seen.has(o.key)) continue;
+    seen.add(o.key);
+    compared++;
+    check(o.position === want.position && o.decimal === want.decimal,
+      `${o.key.replace("\n", " @")}: the page shows ${o.position} (${o.decimal}), the report ${want.position} (${want.decimal})`);
+  }
+  check(compared === places.size, `${places.size - compared} of the report's objects are not on the page`);
+}
+
+// Every kind has a shape of its own, the same kept and disabled; kept and
+// disabled differ by fill and colour.
+async function shapeChecks(page) {
+  const legend = await page.$$eval("#legend div[data-kind]", rows => rows.map(r => {
+    const [kept, disabled] = [...r.querySelectorAll("path")];
+    const style = p => { const c = getComputedStyle(p); return [c.fill, c.stroke].join(" "); };
+    return { kind: r.dataset.kind, kept: kept.getAttribute("d"), disabled: disabled.getAttribute("d"), keptStyle: style(kept), disabledStyle: style(disabled) };
+  }));
+  const cluster = await page.$eval("#legend path.swatch-cluster", p => p.getAttribute("d"));
+  check(legend.length > 0, "the legend shows no kind");
+  const seen = new Map([[cluster, "several kinds"]]);
+  for (const k of legend) {
+    check(k.kept === k.disabled, `${k.kind}: kept and disabled drawn in different shapes`);
+    check(k.keptStyle !== k.disabledStyle, `${k.kind}: kept and disabled drawn alike`);
+    check(!seen.has(k.kept), `${k.kind} has the shape of ${seen.get(k.kept)}`);
+    seen.set(k.kept, k.kind);
+  }
+  // On the map, each disabled object in its kind's shape.
+  const drawn = await page.$$eval("#map .obj.disabled", els => els.map(e => [e.dataset.kind, e.getAttribute("d")]));
+  const byKind = new Map();
+  for (const [kind, d] of drawn) {
+    if (!byKind.has(kind)) byKind.set(kind, new Set());
+    byKind.get(kind).add(d);
+  }
+  const shapes = new Map();
+  for (const [kind, ds] of byKind) {
+    check(ds.size === 1, `disabled ${kind} objects drawn in ${ds.size} shapes`);
+    for (const d of ds) {
+      check(!shapes.has(d), `disabled ${kind} objects drawn like ${shapes.get(d)}`);
+      shapes.set(d, kind);
+    }
+  }
+}
+
 async function pageChecks(browser, file, expected) {
   const { page, errors } = await open(browser, file);
   const view = () => page.evaluate(() => window.zonewipePreview.view());
@@ -71,6 +155,8 @@ async function pageChecks(browser, file, expected) {
   check(await countDisabled(page, ".obj.disabled") === expected,
     `disabled records drawn: ${await countDisabled(page, ".obj.disabled")}, expected ${expected}`);
   check(await page.evaluate(() => window.zwInjected) === undefined, "text from the data ran as script");
+  await shapeChecks(page);
+  if (reportFile) await placeChecks(page, reportFile);
 
   // It opens on the zones, or on the objects when there are none.
   const outside = await page.evaluate(() => {
@@ -164,17 +250,27 @@ async function pageChecks(browser, file, expected) {
   const v2 = await view();
   check(v2.lon > v1.lon && v2.lat < v1.lat, `drag did not pan: ${JSON.stringify([v1, v2])}`);
   await page.evaluate(() => document.getElementById("map").focus());
+  // + and - (keys and buttons) zoom about the centre of the view as it is
+  // now, here away from the opening view's.
+  const centred = (a, b) => Math.abs(b.lon - a.lon) < 1e-9 && Math.abs(b.lat - a.lat) < 1e-9;
   for (const [key, test, what] of [
     ["ArrowRight", (a, b) => b.lon > a.lon, "ArrowRight pans east"],
     ["ArrowUp", (a, b) => b.lat > a.lat, "ArrowUp pans north"],
-    ["+", (a, b) => b.k > a.k, "+ zooms in"],
-    ["-", (a, b) => b.k < a.k, "- zooms out"],
+    ["+", (a, b) => b.k > a.k && centred(a, b), "+ zooms in about the centre"],
+    ["-", (a, b) => b.k < a.k && centred(a, b), "- zooms out about the centre"],
+    ["#zoom-in", (a, b) => b.k > a.k && centred(a, b), "the + button zooms in about the centre"],
+    ["#zoom-out", (a, b) => b.k < a.k && centred(a, b), "the - button zooms out about the centre"],
     ["0", (a, b) => Math.abs(b.k - opening.k) < 1e-9 * opening.k && Math.abs(b.lon - opening.lon) < 1e-9, "0 goes back to the opening view"],
   ]) {
     const a = await view();
-    await page.keyboard.press(key);
+    if (key.startsWith("#")) {
+      await page.click(key);
+      await page.evaluate(() => document.getElementById("map").focus());
+    } else {
+      await page.keyboard.press(key);
+    }
     await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
-    check(test(a, await view()), what);
+    check(test(a, await view()), `${what}: ${JSON.stringify([a, await view()])}`);
   }
   check(await countDisabled(page, ".obj.disabled") === expected, "disabled records lost after zoom and pan");
   for (const e of errors) check(false, e);

@@ -1,37 +1,69 @@
 #!/bin/sh
 # The web checks: run.sh SOURCE_DIR BUILD_DIR CHECK ARGS...
 #   geojson FIXTURE MODEL     the fixture tool's GeoJSON through the validator
-#   page FIXTURE MODEL        the fixture tool's page in headless Chromium
+#   page FIXTURE MODEL        the fixture tool's page in headless Chromium,
+#                             its positions against the fixture's report
 #   responsive FIXTURE MODEL  a small and a 100,000-object page, timed against each other
 #   limit FIXTURE             a page as large as a page may be, drawn within 60 s
 #   validate FILE             any GeoJSON file through the validator
-#   browse FILE DISABLED      any map page in Chromium, expecting DISABLED
-#                             distinct records drawn as disabled
-# Exits 77 (skipped) when node, npm or Chromium is missing.
+#   browse FILE DISABLED [REPORT]
+#                             any map page in Chromium, expecting DISABLED
+#                             distinct records drawn as disabled (and the
+#                             positions of REPORT, the page's text report)
+# Prints SKIPPED and the reason, and exits 77 (skipped), when node, npm or
+# Chromium is missing, or when the node modules are not installed yet and
+# the npm registry cannot be reached.
 set -eu
 src=$1 bin=$2 check=$3
 shift 3
 skip() { echo "SKIPPED: $*"; exit 77; }
-command -v node >/dev/null 2>&1 || skip "node is not installed"
-command -v npm >/dev/null 2>&1 || skip "npm is not installed"
-chromium=${CHROMIUM:-/usr/bin/chromium}
+command -v node >/dev/null 2>&1 || skip "node is not installed (apt-get install nodejs)"
+command -v npm >/dev/null 2>&1 || skip "npm is not installed (apt-get install npm)"
+if [ -n "${CHROMIUM:-}" ]; then
+  chromium=$CHROMIUM
+else
+  chromium=$(command -v chromium || command -v chromium-browser || echo /usr/bin/chromium)
+fi
 case $check in
   geojson|validate) ;;
-  *) [ -x "$chromium" ] || skip "no Chromium at $chromium" ;;
+  *) [ -x "$chromium" ] || skip "no Chromium at $chromium (apt-get install chromium, or set CHROMIUM)" ;;
 esac
 
-# The node modules, installed once per build tree from the lock file.
+# The node modules, installed once per build tree from the lock file (npm ci
+# fetches them from the npm registry, or takes them from npm's cache). A
+# registry found unreachable is remembered for five minutes, so that the
+# other checks of the same run skip at once instead of trying again.
 modules=$bin/node
 mkdir -p "$modules"
+status=0
 (
   flock 9
   if ! cmp -s "$src/package-lock.json" "$modules/package-lock.json" ||
      [ ! -d "$modules/node_modules" ]; then
+    if [ -n "$(find "$modules" -maxdepth 1 -name unreachable -mmin -5 2>/dev/null)" ]; then
+      cat "$modules/unreachable"
+      exit 77
+    fi
     cp "$src/package.json" "$src/package-lock.json" "$modules/"
-    (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error) >&2 ||
-      { rm -f "$modules/package-lock.json"; exit 1; }
+    if ! (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error \
+            --fetch-retries=1 --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=5000 \
+            --fetch-timeout=30000) >"$modules/npm.log" 2>&1; then
+      rm -f "$modules/package-lock.json"
+      cat "$modules/npm.log" >&2
+      # A failure to reach the registry skips; any other failure fails.
+      code=$(grep -Eo 'E(AI_AGAIN|NOTFOUND|CONNREFUSED|CONNRESET|TIMEDOUT|NETUNREACH|HOSTUNREACH|PROXY)' \
+             "$modules/npm.log" | head -1)
+      if [ -n "$code" ] || grep -qi 'network' "$modules/npm.log"; then
+        echo "SKIPPED: the npm registry cannot be reached (npm ci: ${code:-network error});" \
+             "the web checks need their node modules from it once" | tee "$modules/unreachable"
+        exit 77
+      fi
+      exit 1
+    fi
+    rm -f "$modules/unreachable"
   fi
-) 9>"$modules/.lock"
+) 9>"$modules/.lock" || status=$?
+[ "$status" -eq 0 ] || exit "$status"
 export NODE_PATH="$modules/node_modules"
 
 work=$(mktemp -d "$bin/$check.XXXXXX")
@@ -41,8 +73,9 @@ case $check in
     "$1" "$2" --objects 2000 --geojson "$work/out.geojson" >/dev/null
     node "$src/validate_geojson.mjs" "$work/out.geojson" ;;
   page)
-    count=$("$1" "$2" --html "$work/page.html")
-    node "$src/page_test.mjs" --chromium "$chromium" "$work/page.html" "$count" ;;
+    count=$("$1" "$2" --html "$work/page.html" --report "$work/report.txt")
+    node "$src/page_test.mjs" --chromium "$chromium" --report "$work/report.txt" \
+      "$work/page.html" "$count" ;;
   responsive)
     "$1" "$2" --objects 300 --html "$work/small.html" >/dev/null
     "$1" "$2" --objects 100000 --html "$work/large.html" >/dev/null
@@ -53,6 +86,6 @@ case $check in
   validate)
     node "$src/validate_geojson.mjs" "$1" ;;
   browse)
-    node "$src/page_test.mjs" --chromium "$chromium" "$1" "$2" ;;
+    node "$src/page_test.mjs" --chromium "$chromium" ${3:+--report "$3"} "$1" "$2" ;;
   *) echo "run.sh: unknown check $check" >&2; exit 2 ;;
 esac

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "acceptance_util.h"
@@ -65,6 +67,39 @@ TEST(WindowsConsoleE2E, BannerAndWarningInTheirColours) {
   EXPECT_TRUE(EndedAndTerminalRestored(tmux, 0));
   EXPECT_TRUE(tmux.WaitForBell());
   EXPECT_EQ(scratch.ReadFile("A.BGL"), EmptyBgl());
+}
+
+// A key typed before the program started (while wine brings up its
+// console) is type-ahead: thrown away, it answers neither the warning nor
+// the entry prompt after it. Wine's console takes such a key from the
+// terminal only once the program asks for input, and on a busy machine
+// now and then too late for the first prompt, whatever the program does:
+// of three tries, one must throw the key away (without the program's
+// early ask, every try takes it as the answer).
+bool KeyTypedBeforeTheStartAnswers() {
+  Scratch scratch;
+  const std::string a = NdbBgl(2);
+  scratch.WriteFile("A.BGL", a);
+  scratch.WriteZoneList("AREA.ZNL", {"A N47 E008 10 NDB"});
+  TmuxSession tmux(scratch, {});
+  tmux.SendKeys({"c"});
+  EXPECT_TRUE(tmux.WaitForText(kStartPrompt)) << tmux.Capture(false, true);
+  std::this_thread::sleep_for(milliseconds(1000));
+  const bool answered = tmux.WaitForText(kEntryPrompt, 1, milliseconds(0));
+  // Esc ends the program at either prompt.
+  tmux.SendKeys({"Escape"});
+  EXPECT_TRUE(tmux.WaitForText("Program aborted")) << tmux.Capture(false, true);
+  EXPECT_TRUE(EndedAndModeRestored(tmux, 0));
+  EXPECT_EQ(scratch.ReadFile("A.BGL"), a);
+  return answered;
+}
+
+TEST(WindowsConsoleE2E, KeyTypedBeforeTheStartIsThrownAway) {
+  ZW_REQUIRE_TMUX();
+  bool thrown_away = false;
+  for (int attempt = 0; attempt < 3 && !thrown_away; ++attempt)
+    thrown_away = !KeyTypedBeforeTheStartAnswers();
+  EXPECT_TRUE(thrown_away) << "the key typed before the start answered the warning every time";
 }
 
 // c runs an entry, s skips one, Esc ends the run; only the first entry's
@@ -175,6 +210,69 @@ TEST(WindowsPipeE2E, FailureEndsWithOneLineAndStatusOne) {
   int disabled = 0;
   EXPECT_TRUE(NdbRecordsWholeOrUntouched(scratch.ReadFile("A.BGL"), a, 2, &disabled));
   EXPECT_EQ(disabled, 2);
+}
+
+// A companion program of the Windows build (zonewipe-preview.exe beside
+// zonewipe.exe) under wine in `cwd`, its CR LF line ends made LF.
+ProcessResult RunCompanion(const std::string& name, const std::vector<std::string>& args,
+                           const std::string& cwd) {
+  const std::string exe =
+      std::filesystem::path(std::getenv("ZW_WINDOWS_EXE")).parent_path().string() + "/" + name + ".exe";
+  std::vector<std::string> argv = {std::getenv("ZW_WINE"), exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProcessResult r = RunProcess(argv, cwd, std::nullopt);
+  for (std::string* text : {&r.out, &r.err}) std::erase(*text, '\r');
+  return r;
+}
+
+// Every path a program shows has Windows' separator: a failure's file in
+// the scenery subfolder, the preview's scenery folder, the restore's files.
+TEST(WindowsPipeE2E, PathsAreShownWithBackslashes) {
+  {
+    Scratch scratch;
+    scratch.MakeDir("SCENERY");
+    scratch.WriteFile("SCENERY/A.BGL", NdbBgl(2));
+    ASSERT_EQ(mkfifo(scratch.Path("SCENERY/B.BGL").c_str(), 0644), 0);
+    scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
+    const ProcessResult r = RunZonewipe(scratch, {"/E"});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string tail = "\\SCENERY\\B.BGL for reading and writing: not a regular file\n";
+    EXPECT_EQ(r.err.rfind("zonewipe: cannot open Z:\\", 0), 0u) << r.err;
+    ASSERT_GE(r.err.size(), tail.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+    EXPECT_EQ(r.err.find('/'), std::string::npos) << r.err;
+  }
+  // The README's steps: a journal by the preview, the run, the restore.
+  Scratch scratch;
+  scratch.MakeDir("SCENERY");
+  const ProcessResult built = RunProcess(
+      {BglbuildBinary(), SourcePath("demo/zurich.txt"), scratch.Path("SCENERY")}, scratch.dir(),
+      std::nullopt);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  scratch.WriteFile("ZURICH.ZNL", ReadSourceFile("demo/ZURICH.ZNL"));
+  const std::string lszh = scratch.ReadFile("SCENERY/LSZH.BGL");
+  const std::string swiss = scratch.ReadFile("SCENERY/SWISS.BGL");
+  const ProcessResult preview =
+      RunCompanion("zonewipe-preview", {"--journal", "undo.jsonl", "."}, scratch.dir());
+  ASSERT_EQ(preview.exit_code, 0) << preview.err;
+  const std::vector<std::string> lines = SplitLines(preview.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("Scenery files from Z:\\", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 9), "\\SCENERY\\") << lines[1];
+  EXPECT_EQ(lines[1].find('/'), std::string::npos) << lines[1];
+  const ProcessResult run = RunZonewipe(scratch, {"/E"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const ProcessResult restore = RunCompanion("zonewipe-restore", {"undo.jsonl"}, scratch.dir());
+  EXPECT_EQ(restore.exit_code, 0) << restore.err;
+  EXPECT_EQ(restore.out,
+            "SCENERY\\LSZH.BGL: 14 restored, 0 untouched, 0 changed; the file matches its hash "
+            "from before the run\n"
+            "SCENERY\\SWISS.BGL: 2 restored, 0 untouched, 0 changed; the file matches its hash "
+            "from before the run\n"
+            "Total: 16 restored, 0 untouched, 0 changed\n");
+  EXPECT_EQ(scratch.ReadFile("SCENERY/LSZH.BGL"), lszh);
+  EXPECT_EQ(scratch.ReadFile("SCENERY/SWISS.BGL"), swiss);
 }
 
 enum class Point { kStartPrompt, kEntryPrompt, kPause, kLongRun };

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The Windows build, made and tested from the Linux build's test run:
-#   windows_test.sh STEP SOURCE_DIR LINUX_BUILD_DIR [TEST_BINARY]
+#   windows_test.sh STEP SOURCE_DIR LINUX_BUILD_DIR [TEST_BINARY [FILTER]]
 # STEP is one of
 #   build       configure (once) and build LINUX_BUILD_DIR/windows
 #   unit        its unit tests under wine (its own ctest)
-#   package     the .zip: every executable, manual, licence, README; no DLL
-#               beyond Windows' own
-#   acceptance  the acceptance suite's /E runs (TEST_BINARY: e2e_tests)
-#               with zonewipe.exe in place of zonewipe
-#   console     the console tests in tmux (TEST_BINARY: windows_e2e_tests)
+#   package     the .zip: every executable, manual, licence, README, the
+#               demo (which runs); no DLL beyond Windows' own
+#   acceptance  the acceptance suite's /E runs and the full disk's
+#               (TEST_BINARY: e2e_tests) with zonewipe.exe in place of
+#               zonewipe
+#   console     the console tests in tmux and the runs in a pipe (TEST_BINARY:
+#               windows_e2e_tests; FILTER, a GoogleTest filter, picks some)
 # Prints SKIPPED and the reason, and exits 77, where mingw-w64, wine or the
 # GoogleTest sources are missing.
 set -u
-step=$1 src=$2 linux_build=$3 test_binary=${4:-}
+step=$1 src=$2 linux_build=$3 test_binary=${4:-} filter=${5:-*}
 win=$linux_build/windows
 
 skip() {
@@ -32,16 +34,20 @@ export WINEPREFIX=$win/wineprefix WINEDEBUG=-all
 
 case $step in
   build)
-    if [ ! -f "$win/CMakeCache.txt" ]; then
-      cmake -S "$src" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" || exit 1
+    # The zip's demo is built with the Linux build's bglbuild.
+    if [ ! -f "$win/CMakeCache.txt" ] ||
+       ! grep -qx "ZW_HOST_BGLBUILD:FILEPATH=$linux_build/bglbuild" "$win/CMakeCache.txt"; then
+      cmake -S "$src" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
+        -DZW_HOST_BGLBUILD="$linux_build/bglbuild" || exit 1
     fi
-    cmake --build "$win" -j4
+    # Every core: the Linux tests that run beside it are light.
+    cmake --build "$win" --parallel "$(nproc)"
     ;;
   unit)
     # Under a machine's full load wine now and then fails to start a test's
     # process at all (it ends at once, printing nothing). The tests that
     # failed run once more on their own: a real failure fails again.
-    ctest --test-dir "$win" -j4 --output-on-failure --timeout 120 && exit 0
+    ctest --test-dir "$win" -j"$(nproc)" --output-on-failure --timeout 120 && exit 0
     echo "Windows.UnitTests: running the failed tests once more, one at a time"
     ctest --test-dir "$win" --rerun-failed --output-on-failure --timeout 120
     ;;
@@ -56,9 +62,24 @@ case $step in
     top=$(ls "$tmp/x")
     echo "package $(basename "$zip"):"
     (cd "$tmp/x/$top" && ls -l)
-    for f in zonewipe.exe zonewipe.txt README.txt; do
+    for f in zonewipe.exe zonewipe-preview.exe zonewipe-restore.exe zonewipe.txt README.txt \
+             preview-map.png demo/LSZH.BGL demo/SWISS.BGL demo/ZURICH.ZNL; do
       [ -s "$tmp/x/$top/$f" ] || { echo "missing from the package: $f"; status=1; }
     done
+    # The README for Windows users carries the warning and the undo steps.
+    for text in "/E counts anywhere" "zonewipe-preview.exe --journal undo.jsonl" \
+                "zonewipe-restore.exe undo.jsonl" 'xcopy /i demo'; do
+      grep -qF -- "$text" "$tmp/x/$top/README.txt" || { echo "README.txt lacks: $text"; status=1; }
+    done
+    # The demo runs as it is, on a copy: zonewipe.exe /E disables what the
+    # demo's run disables.
+    cp -r "$tmp/x/$top/demo" "$tmp/demo-copy"
+    (cd "$tmp/demo-copy" && "$wine" "$tmp/x/$top/zonewipe.exe" /E) >"$tmp/demo.out" 2>&1 </dev/null
+    for line in "LSZH.BGL     -  13 objects deleted" "SWISS.BGL    -  2 objects deleted"; do
+      grep -qF "$line" "$tmp/demo.out" || { echo "the zip's demo run lacks: $line"; status=1; }
+    done
+    cmp -s "$tmp/x/$top/demo/LSZH.BGL" "$tmp/demo-copy/LSZH.BGL" &&
+      { echo "the zip's demo run changed nothing"; status=1; }
     if [ -f "$src/LICENSE" ] && [ ! -s "$tmp/x/$top/LICENSE.txt" ]; then
       echo "missing from the package: LICENSE.txt"
       status=1
@@ -89,9 +110,8 @@ case $step in
     [ -f "$win/zonewipe.exe" ] || { echo "no $win/zonewipe.exe (Windows.Build failed?)"; exit 1; }
     export ZW_WINE=$wine ZW_WINDOWS_EXE=$win/zonewipe.exe
     export ZW_E2E_ZONEWIPE=$src/tests/windows/wine_zonewipe.sh
-    filter='*'
     [ "$step" = acceptance ] &&
-      filter='AcceptanceE2E.DemoAreaGoldenRunInAPipe:Kinds/EditorAcceptanceE2E.*'
+      filter='AcceptanceE2E.DemoAreaGoldenRunInAPipe:Kinds/EditorAcceptanceE2E.*:DiskFullE2E.*'
     "$test_binary" --gtest_filter="$filter"
     ;;
   *)
