@@ -1,21 +1,21 @@
 #include "scenery_builder/scenery_builder.h"
 
-#include <cmath>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "scenery_builder/record_bytes.h"
 
 namespace zw {
 
 namespace {
 
-// The program's own divisors: position value = degrees × divisor.
-constexpr double kLatitudeUnitsPerDegree = 55565.277778;
-constexpr double kLongitudeUnitsPerDegree = 46603.377778;
-
-constexpr int32_t kMin24 = -8388608;
-constexpr int32_t kMax24 = 8388607;
+using record_bytes::Check24;
+using record_bytes::CheckLevel;
+using record_bytes::CheckRange;
+using record_bytes::Put16;
+using record_bytes::Put24;
+using record_bytes::Put32;
 
 // Bytes that end the walks of the sections that have no length of their own.
 constexpr uint8_t kVorIlsEnd = 0xFF;
@@ -39,123 +39,7 @@ size_t PointerOffset(Section section) {
 }
 size_t TexPointerOffset(int level) { return 26 + 4 * (level - 1); }
 
-int32_t RoundToValue(double degrees, double unitsPerDegree, const char* what) {
-  const double v = std::round(degrees * unitsPerDegree);
-  if (!(v >= kMin24 && v <= kMax24)) {
-    std::ostringstream m;
-    m << what << " " << degrees << " does not fit a position field";
-    throw std::invalid_argument(m.str());
-  }
-  return static_cast<int32_t>(v);
-}
-
-void Put16(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Check24(int32_t v) {
-  if (v < kMin24 || v > kMax24)
-    throw std::invalid_argument("position value " + std::to_string(v) +
-                                " does not fit 24 bits");
-}
-void Put24(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  Check24(v);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-  b[at + 2] = static_cast<uint8_t>(v >> 16);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-void CheckRange(int value, int low, int high, const char* what) {
-  if (value < low || value > high)
-    throw std::invalid_argument(std::string(what) + " " +
-                                std::to_string(value) + " is not in " +
-                                std::to_string(low) + ".." +
-                                std::to_string(high));
-}
-
-void CheckLevel(int level) { CheckRange(level, 1, 6, "texture level"); }
-
 }  // namespace
-
-int32_t LatitudeValue(double degrees) {
-  return RoundToValue(degrees, kLatitudeUnitsPerDegree, "latitude");
-}
-
-int32_t LongitudeValue(double degrees) {
-  return RoundToValue(degrees, kLongitudeUnitsPerDegree, "longitude");
-}
-
-RawPosition PositionAt(double latitudeDegrees, double longitudeDegrees) {
-  return {LatitudeValue(latitudeDegrees), LongitudeValue(longitudeDegrees)};
-}
-
-std::optional<TexCentre> TexCellCentreDegrees(const LatitudeBands& bands,
-                                              int level, int16_t column,
-                                              int16_t row) {
-  CheckLevel(level);
-  const int s = 1 << (level - 1);
-  const double w = bands.texColumnWidth;
-  int c0 = column;
-  int c1 = column + 1;
-  if (c0 > 128 * s) c0 -= 256 * s;
-  if (c1 > 128 * s) c1 -= 256 * s;
-  double west = static_cast<double>(c0) / s * w;
-  const double east = static_cast<double>(c1) / s * w;
-  if (east < -177 && west > 0) west = -west;
-
-  int y = row < 0 ? -row : row;
-  if (y == 256) y = 255;
-  const int r = y / s;
-  const int f = y % s;
-  if (r > 256) return std::nullopt;
-  const auto& t = bands.table;
-  const double b = r > 0 ? t[r] - t[r - 1] : t[1];
-  const double edge = t[r] + static_cast<double>(f) / s * b;
-  double south, north;
-  if (row >= 0) {
-    south = edge;
-    north = edge + b / s;
-  } else {
-    south = -edge;
-    north = south + b / s;
-  }
-  return TexCentre{(south + north) / 2, (west + east) / 2};
-}
-
-TexCellIndex NearestTexCell(const LatitudeBands& bands, int level,
-                            double latitudeDegrees, double longitudeDegrees) {
-  CheckLevel(level);
-  const int s = 1 << (level - 1);
-  TexCellIndex best{0, 0};
-  double bestLat = std::numeric_limits<double>::infinity();
-  for (int row = -(257 * s - 1); row < 257 * s; ++row) {
-    if (row == 256 || row == -256) continue;
-    const auto c =
-        TexCellCentreDegrees(bands, level, 0, static_cast<int16_t>(row));
-    if (!c) continue;
-    const double d = std::fabs(c->latitude - latitudeDegrees);
-    if (d < bestLat) {
-      bestLat = d;
-      best.row = static_cast<int16_t>(row);
-    }
-  }
-  double bestLon = std::numeric_limits<double>::infinity();
-  for (int col = 0; col < 256 * s; ++col) {
-    if (col == 128 * s) continue;
-    const auto c = TexCellCentreDegrees(bands, level,
-                                        static_cast<int16_t>(col), 0);
-    const double d = std::fabs(c->longitude - longitudeDegrees);
-    if (d < bestLon) {
-      bestLon = d;
-      best.column = static_cast<int16_t>(col);
-    }
-  }
-  return best;
-}
 
 SceneryBuilder::SceneryBuilder() = default;
 
