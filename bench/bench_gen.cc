@@ -22,6 +22,7 @@
 
 #include "geo/coordinates.h"
 #include "scenery_builder/scenery_builder.h"
+#include "scenery_builder/tex_cell_grid.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "driver/entry_error_report.h"
 #include "driver/show_position.h"
 #include "driver/startup.h"
 #include "driver/zone_list_finder.h"
@@ -82,8 +83,8 @@ Flow HandleEntry(Run& run, const std::string& line, bool line_is_utf8) {
   Console& console = platform.console;
   state.zoneEntry = ZoneEntry{};
   console.PrintLine(kRuleLine);
-  const std::vector<std::string> reasons =
-      ParseZoneEntry(line, state.zoneEntry, console, platform.keyboard);
+  const std::vector<std::string> reasons = ParseZoneEntry(line, state.zoneEntry);
+  if (!reasons.empty()) PrintEntryErrorReport(console, platform.keyboard, line, reasons);
   if (state.zoneEntry.filePattern.empty()) {
     run.observer.Rejected(reasons);
     console.EndLine();

@@ -306,6 +306,24 @@ std::unique_ptr<TextFile> PosixDisk::OpenText(const std::string& name) {
 
 namespace {
 
+// Files larger than this are told to the kernel as read in order; a smaller
+// one is read whole in a call or two, where the hint is a call for nothing.
+constexpr int64_t kSequentialHintBytes = 256 << 10;
+
+// The walks read a large file forward, section by section, in windows. Told
+// so, the kernel reads further ahead of them (on Linux twice its usual
+// read-ahead), so that a file not in the page cache is read from the disk
+// while the walks run instead of between them. Only a hint: a failure of it
+// changes nothing, and a system without the call goes without it.
+void AdviseSequential(int fd, int64_t length) {
+#ifdef POSIX_FADV_SEQUENTIAL
+  if (length > kSequentialHintBytes) (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#else
+  (void)fd;
+  (void)length;
+#endif
+}
+
 // A regular file opened with `flags`; `what` names the open in messages.
 std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, int flags,
                                               const std::string& what) {
@@ -321,6 +339,7 @@ std::unique_ptr<BinaryFile> OpenRegularBinary(const std::string& path, int flags
     close(fd);
     throw SystemError("open", what, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
+  AdviseSequential(fd, static_cast<int64_t>(st.st_size));
   // st_blocks counts 512-byte units.
   const bool holes = static_cast<int64_t>(st.st_blocks) * 512 < static_cast<int64_t>(st.st_size);
   return std::make_unique<PosixBinaryFile>(fd, path, static_cast<int64_t>(st.st_size), holes);

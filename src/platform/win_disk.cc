@@ -56,7 +56,10 @@ bool IsRegularFile(DWORD attributes) {
 }
 
 // Opens an existing regular file; anything else (a directory, a device, a
-// pipe) is refused with the system's reason or "not a regular file".
+// pipe) is refused with the system's reason or "not a regular file". No
+// read-ahead hint is given (FILE_FLAG_SEQUENTIAL_SCAN would be the POSIX
+// disk's): the system's cache reads ahead of positioned reads that follow
+// one another by itself, and the flag is unmeasured here.
 HANDLE OpenRegular(const std::string& path, DWORD access, const std::string& what) {
   HANDLE h = CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

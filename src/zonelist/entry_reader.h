@@ -1,6 +1,6 @@
 // The reading of one zone-entry line: its words, what each of them is taken
 // as, and the zone entry they make, without a word on any console (the
-// parser's error report is ParseZoneEntry's).
+// run loop prints the error report of a rejected entry).
 #ifndef ZONEWIPE_ZONELIST_ENTRY_READER_H_
 #define ZONEWIPE_ZONELIST_ENTRY_READER_H_
 

@@ -3,23 +3,24 @@
 #define ZONEWIPE_ZONELIST_PARSER_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
 #include "zonelist/entry_reader.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw {
 
-// Fills `zone` (cleared by the caller) from one zone-entry line. An
-// incomplete entry gets the error report on `console` (bell, tone, yellow
-// lines, white echo, a two-second pause on `keyboard`) and an empty
-// filePattern. The line is not empty and starts with neither " ", "!" nor "#".
-// Returns the report's reason lines ("No file name", ...), empty for a
-// complete entry.
-std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zone,
-                                        Console& console, Keyboard& keyboard);
+// Fills `zone` (cleared by the caller) from one zone-entry line. The line is
+// not empty and starts with neither " ", "!" nor "#". Returns the reasons of
+// an incomplete entry ("No file name", ...), whose filePattern is left
+// empty; empty for a complete entry. The parser prints nothing: the run
+// loop reports a rejection, with the reasons and the echo below.
+std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zone);
+
+// The echo copy of an entry that its error report shows: the line
+// upper-cased, with the eleven spaces the parser appends to it.
+std::string EntryEcho(std::string_view entry);
 
 }  // namespace zw
 

@@ -19,6 +19,7 @@
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"
 #include "scenery_builder/scenery_builder.h"
+#include "scenery_builder/tex_cell_grid.h"
 #include "support/memory_disk.h"
 #include "support/memory_scenery_file.h"
 #include "support/scratch_dir.h"

@@ -13,6 +13,7 @@
 #include "geo/coordinates.h"
 #include "platform/platform_error.h"
 #include "scenery_builder/scenery_builder.h"
+#include "scenery_builder/tex_cell_grid.h"
 #include "support/memory_disk.h"
 #include "zonelist/object_kinds.h"
 

@@ -15,6 +15,7 @@
 #include "bgl/section_inventory.h"
 #include "geo/coordinates.h"
 #include "scenery_builder/scenery_builder.h"
+#include "scenery_builder/tex_cell_grid.h"
 #include "support/memory_scenery_file.h"
 #include "zonelist/object_kinds.h"
 

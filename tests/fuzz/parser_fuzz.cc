@@ -1,10 +1,11 @@
-// Fuzz target for ParseZoneEntry.
+// Fuzz target for ParseZoneEntry and the error report of a rejected entry.
 //
 // Input: the text of a zone list. It is read line by line as the run loop
 // reads it (LF or CR LF line ends, a last line without one counts), each line
 // left-trimmed of spaces; empty lines and lines starting with "!" or "#" are
-// passed over, every other line is parsed twice, once with a console that is
-// not a terminal and once with one that is. Checked, aborting on any
+// passed over, every other line is parsed twice and, when rejected, reported
+// as the run loop does, once on a console that is not a terminal and once on
+// one that is. Checked, aborting on any
 // violation:
 //   - no crash or sanitizer report;
 //   - an entry is rejected exactly when the error report is printed (with the
@@ -26,7 +27,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/entry_error_report.h"
 #include "platform/console.h"
 #include "platform/console_output.h"
 #include "platform/disk.h"
@@ -126,7 +129,8 @@ Parsed Parse(const std::string& line, bool terminal) {
   Console console(out);
   ScriptedKeyboard keyboard;
   Parsed parsed;
-  ParseZoneEntry(line, parsed.zone, console, keyboard);
+  const std::vector<std::string> reasons = ParseZoneEntry(line, parsed.zone);
+  if (!reasons.empty()) PrintEntryErrorReport(console, keyboard, line, reasons);
   parsed.output = out.text;
 
   const ZoneEntry& zone = parsed.zone;

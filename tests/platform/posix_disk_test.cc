@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/platform_error.h"
 #include "support/scratch_dir.h"
@@ -85,6 +88,39 @@ TEST_F(PosixDiskTest, ReadOnlyOpenReadsAndNeverWrites) {
   EXPECT_EQ(FailureOf([&] { disk.OpenBinaryReadOnly(Path("NEW.BGL")); }),
             "cannot open " + Path("NEW.BGL") + " for reading: No such file or directory");
   EXPECT_FALSE(fs::exists(Path("NEW.BGL")));
+}
+
+// Files small and large (the large ones opened with a read-ahead hint) read
+// back their own bytes at the start, across the end and past it, through
+// both opens, and a write lands where it was made and nowhere else.
+TEST_F(PosixDiskTest, FilesOfEverySizeReadAndWriteTheirOwnBytes) {
+  for (const size_t size : {size_t{1000}, size_t{256 << 10}, size_t{(256 << 10) + 1},
+                            size_t{(3 << 20) + 17}}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    Write("F.BGL", bytes);
+    const int64_t length = static_cast<int64_t>(size);
+    std::unique_ptr<BinaryFile> file = disk.OpenBinary(Path("F.BGL"));
+    EXPECT_EQ(file->LengthAtOpen(), length);
+    std::vector<uint8_t> got(4096);
+    for (const int64_t at : {int64_t{0}, length / 2, length - 100, length + 5}) {
+      SCOPED_TRACE(at);
+      const size_t inside = static_cast<size_t>(std::clamp<int64_t>(length - at, 0, 4096));
+      EXPECT_EQ(file->ReadAt(at, got.data(), got.size()), inside);
+      std::string want = inside ? bytes.substr(static_cast<size_t>(at), inside) : "";
+      want.resize(got.size(), '\0');
+      EXPECT_EQ(std::string(got.begin(), got.end()), want);
+    }
+    const uint8_t mark[3] = {'Z', 'W', '!'};
+    file->WriteAt(length / 2, mark, 3);
+    file.reset();
+    bytes.replace(size / 2, 3, "ZW!");
+    std::unique_ptr<BinaryFile> reader = disk.OpenBinaryReadOnly(Path("F.BGL"));
+    std::vector<uint8_t> all(size);
+    EXPECT_EQ(reader->ReadAt(0, all.data(), size), size);
+    EXPECT_TRUE(std::string(all.begin(), all.end()) == bytes);
+  }
 }
 
 // Two names of one file share its identity, through hard and symbolic

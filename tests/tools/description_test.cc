@@ -8,6 +8,7 @@
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
 #include "geo/coordinates.h"
+#include "scenery_builder/tex_cell_grid.h"
 
 namespace zw {
 namespace {

@@ -12,6 +12,7 @@
 #include "bgl/scenery_file.h"
 #include "bgl/editors.h"
 #include "geo/coordinates.h"
+#include "scenery_builder/tex_cell_grid.h"
 #include "zonelist/zone_entry.h"
 #include "support/memory_scenery_file.h"
 

@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/console_output.h"
-#include "platform/keyboard.h"
-#include "support/memory_output.h"
-#include "support/scripted_keyboard.h"
+#include "zonelist/rejected_entries.h"
 
 namespace zw {
 namespace {
@@ -39,17 +35,17 @@ std::string Kinds(const ZoneEntry& z) {
 
 struct Parsed {
   ZoneEntry zone;
-  MemoryOutput out;
-  ScriptedKeyboard keyboard;
-  int foreground = -1;
+  std::vector<std::string> reasons;
 
-  explicit Parsed(const std::string& line, bool terminal = false)
-      : out(terminal) {
-    Console console(out);
-    ParseZoneEntry(line, zone, console, keyboard);
-    foreground = console.foreground();
-  }
+  explicit Parsed(const std::string& line) : reasons(ParseZoneEntry(line, zone)) {}
 };
+
+// The reasons as the report's lines: each followed by a line end.
+std::string Lines(const std::vector<std::string>& reasons) {
+  std::string lines;
+  for (const std::string& reason : reasons) lines += reason + "\n";
+  return lines;
+}
 
 // ---------------------------------------------------------------------------
 // Leading numbers.
@@ -184,20 +180,15 @@ TEST(ParseZoneEntryTest, CompleteEntries) {
     EXPECT_EQ(z.range, c.range);
     EXPECT_EQ(z.isRectangle, c.rectangle);
     EXPECT_EQ(Kinds(z), c.kinds);
-    // Nothing is reported for a complete entry.
-    EXPECT_EQ(p.out.text, "");
-    EXPECT_TRUE(p.keyboard.sleeps.empty());
-    EXPECT_TRUE(p.keyboard.pauses.empty());
+    // A complete entry has no reasons to report.
+    EXPECT_TRUE(p.reasons.empty());
   }
 }
 
 TEST(ParseZoneEntryTest, CallersTextIsNotChanged) {
   const std::string line = "ksea n45 e010 5";
   ZoneEntry zone;
-  MemoryOutput out;
-  Console console(out);
-  ScriptedKeyboard keyboard;
-  ParseZoneEntry(line, zone, console, keyboard);
+  ParseZoneEntry(line, zone);
   EXPECT_EQ(line, "ksea n45 e010 5");
   EXPECT_EQ(zone.filePattern, "KSEA");
 }
@@ -205,57 +196,12 @@ TEST(ParseZoneEntryTest, CallersTextIsNotChanged) {
 // ---------------------------------------------------------------------------
 // Rejected entries.
 
-std::string Report(const std::string& lines, const std::string& echo) {
-  return "\a* Error *\n"
-         "Some parameter(s) are missing... skipping to next entry\n" +
-         lines + "Line processed was\n" + echo + "           \n";
-}
-
-struct RejectedCase {
-  const char* entry;
-  const char* lines;  // between the two fixed lines and "Line processed was"
-};
-
 TEST(ParseZoneEntryTest, RejectedEntriesReportWhatIsMissing) {
-  const RejectedCase cases[] = {
-      {"N45 E010 VOR", "No file name\nNo Range or wrong area data\n"},
-      {"FOO N45 N46 E010 VOR", "No Range or wrong area data\n"},
-      {"FOO N45 20 VOR", "No Longitude\n"},
-      {"FOO E010 20", "No Latitude\n"},
-      {"N45 W074 N46 W073 COM", "No file name\n"},
-      {"COM NDB VOR",
-       "No file name\nNo Latitude\nNo Longitude\n"
-       "No Range or wrong area data\n"},
-      {"FOO N45 E010", "No Range or wrong area data\n"},
-      {"FOO N45 E010 0", "No Range or wrong area data\n"},
-      {"FOO N45 E010 1E-50", "No Range or wrong area data\n"},
-      {"FOO N45 E010 25 1E-50", "No Range or wrong area data\n"},
-      // The later zero-coordinate word replaces the file word.
-      {"FOO S0000 E010 5", "No Latitude\n"},
-      // A latitude whose fields sum to exactly 0 gives nothing.
-      {"FOO N.1-60 E010 5", "No Latitude\n"},
-      // Coordinate words whose length fits no form.
-      {"FOO N4 E010 5", "No Latitude\nWrong Latitude format\n"},
-      {"FOO N453 E010 5", "No Latitude\nWrong Latitude format\n"},
-      {"FOO N45301234 E010 5", "No Latitude\nWrong Latitude format\n"},
-      {"FOO N45 E01 5", "No Longitude\nWrong Longitude format\n"},
-      {"FOO N45 E0103 5", "No Longitude\nWrong Longitude format\n"},
-      {"FOO N45 E010301234 5", "No Longitude\nWrong Longitude format\n"},
-      {"FOO S4 N45 E010 5", "Wrong Latitude format\n"},
-      {"FOO N45 E010 W1 5", "Wrong Longitude format\n"},
-      {"FOO N45 E010 N46 S4 E011", "Wrong Latitude format\n"},
-      {"N4 E1",
-       "No file name\nNo Latitude\nNo Longitude\n"
-       "No Range or wrong area data\n"
-       "Wrong Latitude format\nWrong Longitude format\n"},
-  };
-  for (const RejectedCase& c : cases) {
+  for (const RejectedCase& c : kRejectedCases) {
     SCOPED_TRACE(c.entry);
     Parsed p(c.entry);
     EXPECT_EQ(p.zone.filePattern, "");
-    EXPECT_EQ(p.out.text, Report(c.lines, c.entry));
-    EXPECT_EQ(p.keyboard.sleeps, std::vector<int>{500});
-    EXPECT_EQ(p.keyboard.pauses, std::vector<int>{2000});
+    EXPECT_EQ(Lines(p.reasons), c.lines);
   }
 }
 
@@ -270,103 +216,14 @@ TEST(ParseZoneEntryTest, MalformedCoordinateWordSetsNothing) {
   EXPECT_EQ(p.zone.lon2, 11);
   EXPECT_TRUE(p.zone.isRectangle);
   EXPECT_EQ(p.zone.filePattern, "");
+  EXPECT_EQ(Lines(p.reasons), "Wrong Latitude format\nWrong Longitude format\n");
 }
 
-TEST(ParseZoneEntryTest, EchoIsUpperCasedWithElevenSpaces) {
-  Parsed p("n45 e010 ndb");
-  EXPECT_EQ(p.out.text,
-            Report("No file name\nNo Range or wrong area data\n",
-                   "N45 E010 NDB"));
-}
-
-// A keyboard that notes what the console had delivered when each wait began.
-class ProbeKeyboard : public ScriptedKeyboard {
- public:
-  explicit ProbeKeyboard(const MemoryOutput& out) : out_(out) {}
-  void Sleep(int ms) override {
-    ScriptedKeyboard::Sleep(ms);
-    at_sleep = out_.text;
-    flushes_at_sleep = out_.flushes;
-  }
-  void Pause(int ms) override {
-    ScriptedKeyboard::Pause(ms);
-    at_pause = out_.text;
-    flushes_at_pause = out_.flushes;
-  }
-  std::string at_sleep, at_pause;
-  int flushes_at_sleep = -1, flushes_at_pause = -1;
-
- private:
-  const MemoryOutput& out_;
-};
-
-TEST(ParseZoneEntryTest, ReportIsFlushedBeforeTheToneAndThePause) {
-  MemoryOutput out;
-  Console console(out);
-  ProbeKeyboard keyboard(out);
-  ZoneEntry zone;
-  ParseZoneEntry("FOO N45 E010", zone, console, keyboard);
-  // The bell sounds, then half a second of silence, then the lines.
-  EXPECT_EQ(keyboard.at_sleep, "\a");
-  EXPECT_EQ(keyboard.flushes_at_sleep, 1);
-  EXPECT_EQ(keyboard.at_pause, out.text);
-  EXPECT_EQ(keyboard.flushes_at_pause, 2);
-  EXPECT_EQ(keyboard.sleeps, std::vector<int>{500});
-  EXPECT_EQ(keyboard.pauses, std::vector<int>{2000});
-  EXPECT_TRUE(keyboard.keys.empty());
-}
-
-TEST(ParseZoneEntryTest, ReportColoursOnATerminal) {
-  Parsed p("FOO N45 E010", /*terminal=*/true);
-  EXPECT_EQ(p.out.text,
-            "\a"
-            "\x1b[0;93;40m* Error *\n"
-            "Some parameter(s) are missing... skipping to next entry\n"
-            "No Range or wrong area data\n"
-            "Line processed was\n"
-            "\x1b[97mFOO N45 E010           \n");
-  EXPECT_EQ(p.foreground, kWhite);
-}
-
-TEST(ParseZoneEntryTest, ReportKeepsTheBackground) {
-  MemoryOutput out(true);
-  Console console(out);
-  console.SetColors(kLightGrey, kBlue);
-  ScriptedKeyboard keyboard;
-  ZoneEntry zone;
-  ParseZoneEntry("FOO", zone, console, keyboard);
-  EXPECT_EQ(console.foreground(), kWhite);
-  EXPECT_EQ(console.background(), kBlue);
-}
-
-TEST(ParseZoneEntryTest, HostileEchoSendsNoControlBytes) {
-  // ESC sequences, a tab and a bell inside a word.
-  Parsed p("\x1b]0;pwn\x07\x1b[2J\tx N45");
-  ASSERT_EQ(p.zone.filePattern, "");
-  const std::string& text = p.out.text;
-  EXPECT_EQ(text.find('\x1b'), std::string::npos);
-  EXPECT_EQ(text.find('\t'), std::string::npos);
-  // The only bell is the one of the report.
-  EXPECT_EQ(text.find('\a', 1), std::string::npos);
-  const size_t echo = text.find("Line processed was\n") + 19;
-  EXPECT_EQ(text.substr(echo),
-            "\xE2\x86\x90]0;PWN\xE2\x80\xA2\xE2\x86\x90[2J\xE2\x97\x8BX N45"
-            "           \n");
-
-  Parsed t("\x1b[31mX N45", /*terminal=*/true);
-  const std::string& shown = t.out.text;
-  const size_t white = shown.find("\x1b[97m");
-  ASSERT_NE(white, std::string::npos);
-  EXPECT_EQ(shown.find('\x1b', white + 1), std::string::npos);
-}
-
-TEST(ParseZoneEntryTest, EchoShowsNonUtf8LinesAsCodePage437) {
-  Parsed dos("CAF\x82 N45");
-  EXPECT_NE(dos.out.text.find("CAF\xC3\xA9 N45           \n"),
-            std::string::npos);
-  Parsed utf8("caf\xC3\xA9 N45");
-  EXPECT_NE(utf8.out.text.find("CAF\xC3\xA9 N45           \n"),
-            std::string::npos);
+TEST(EntryEchoTest, IsUpperCasedWithElevenSpaces) {
+  EXPECT_EQ(EntryEcho("n45 e010 ndb"), "N45 E010 NDB           ");
+  // Only a to z are upper-cased; every other byte stays.
+  EXPECT_EQ(EntryEcho("caf\xC3\xA9\t\x82x"), "CAF\xC3\xA9\t\x82X           ");
+  EXPECT_EQ(EntryEcho(""), std::string(11, ' '));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "geo/coordinates.h"
+#include "scenery_builder/tex_cell_grid.h"
 
 namespace zw {
 

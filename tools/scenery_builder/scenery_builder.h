@@ -25,49 +25,15 @@
 #include <optional>
 #include <vector>
 
-#include "geo/coordinates.h"
+#include "scenery_builder/position_values.h"
 
 namespace zw {
-
-// Degrees to the file's position values, rounded to the nearest unit.
-// Throw std::invalid_argument when the result does not fit a 24-bit field.
-int32_t LatitudeValue(double degrees);
-int32_t LongitudeValue(double degrees);
-
-// A position as the file's latitude and longitude values.
-struct RawPosition {
-  int32_t latitude;
-  int32_t longitude;
-};
-RawPosition PositionAt(double latitudeDegrees, double longitudeDegrees);
 
 // The sections that take fillers, skip records and raw bytes.
 enum class Section { kVorIls, kNdb, kMarker, kCom, kScene };
 
 // Marker kinds.
 enum class MarkerKind : uint8_t { kOuter = 4, kMiddle = 5, kInner = 6 };
-
-// Where a texture cell lies in its grid.
-struct TexCellIndex {
-  int16_t row;
-  int16_t column;
-};
-
-// The centre (degrees) of a texture cell as stored, by the grid geometry
-// that the texture editor applies; empty when its band index is above 256.
-struct TexCentre {
-  double latitude;
-  double longitude;
-};
-std::optional<TexCentre> TexCellCentreDegrees(const LatitudeBands& bands,
-                                              int level, int16_t column,
-                                              int16_t row);
-
-// The cell of the level's grid whose centre is nearest to the position
-// (rows and columns that alias another one, row 256 and column 128 s, are
-// never chosen). A western column is given as its number above 128 s.
-TexCellIndex NearestTexCell(const LatitudeBands& bands, int level,
-                            double latitudeDegrees, double longitudeDegrees);
 
 class SceneryBuilder {
  public:
