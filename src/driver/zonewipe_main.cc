@@ -2,7 +2,7 @@
 // lists in the current directory.
 #include <exception>
 
-#include "driver/failure_report.h"
+#include "platform/failure_report.h"
 #include "driver/run_loop.h"
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     if (console.column() != 0) console.EndLine();
     console.ResetAttributes();
     zw::RestoreTerminal();
-    zw::WriteErrorText(zw::FailureReport(e.what()));
+    zw::ReportFailure(e.what());
     return 1;
   }
 }

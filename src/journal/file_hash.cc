@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bgl/sha256.h"
+#include "journal/sha256.h"
 
 namespace zw {
 

@@ -1,6 +1,6 @@
 #include "journal/journal_files.h"
 
-#include "bgl/sha256.h"
+#include "journal/sha256.h"
 
 namespace zw {
 

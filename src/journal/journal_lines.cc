@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "bgl/sha256.h"
 #include "journal/json_value.h"
+#include "journal/sha256.h"
 
 namespace zw {
 namespace {

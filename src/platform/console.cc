@@ -31,6 +31,9 @@ const char* const kCp437[256] = {
 // Palette order (0 black, 1 blue, ..., 4 red, ...) to ANSI order.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The SGR parameter of foreground 0..15.
+int ForegroundCode(int fg) { return fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8]; }
+
 }  // namespace
 
 size_t Utf8SequenceLength(std::string_view text, size_t i) {
@@ -132,7 +135,7 @@ void Console::SetColors(int fg, int bg) {
 void Console::SyncColors() {
   if (!out_.IsTerminal()) return;
   if (shown_fg_ == fg_ && shown_bg_ == bg_) return;
-  const int fg_code = fg_ < 8 ? 30 + kAnsi[fg_] : 90 + kAnsi[fg_ - 8];
+  const int fg_code = ForegroundCode(fg_);
   const int bg_code = 40 + kAnsi[bg_];
   out_.NoteAttributes("\x1b[0;" + std::to_string(fg_code) + ";" + std::to_string(bg_code) + "m");
   if (shown_fg_ == -1 || shown_bg_ == -1) {
@@ -199,6 +202,21 @@ void Console::Print(std::string_view item) {
 void Console::PrintLine(std::string_view item) {
   Print(item);
   EndLine();
+}
+
+void Console::PrintColorLine(std::string_view item, int fg) {
+  if (column_ != 0) RawLineEnd();
+  if (!out_.IsTerminal()) {
+    out_.Write(item);
+    out_.Write("\n");
+    return;
+  }
+  std::string line = "\x1b[" + std::to_string(ForegroundCode(fg & 15)) + "m";
+  line += item;
+  line += "\x1b[0m\n";
+  out_.Write(line);
+  out_.NoteAttributes("");
+  shown_fg_ = shown_bg_ = -1;
 }
 
 void Console::PrintForeign(std::string_view text, bool line_is_utf8,

@@ -50,6 +50,11 @@ class Console {
   void Print(std::string_view item);
   // One trusted item and a line end.
   void PrintLine(std::string_view item);
+  // One trusted item as a line of its own, in foreground `fg` on the
+  // terminal's own background; SGR 0 after it gives the terminal back its
+  // own colours. Written in one piece and never wrapped: for a report of
+  // unbounded width that colours whole lines.
+  void PrintColorLine(std::string_view item, int fg);
   // One item of text from a zone list or a file name. `line_is_utf8` says
   // whether the whole line it comes from is valid UTF-8 (see ForeignGlyphs).
   // A `field_width` >= 0 cuts or pads the shown text to that many columns.

@@ -1,12 +1,14 @@
 // zonewipe-preview: shows what `zonewipe /E` would disable in a folder,
 // without writing a byte.
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "driver/failure_report.h"
+#include "platform/command_line_answers.h"
 #include "platform/console.h"
 #include "platform/console_output.h"
+#include "platform/failure_report.h"
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"
 #include "preview/options.h"
@@ -17,29 +19,18 @@ namespace {
 
 constexpr const char* kProgram = "zonewipe-preview";
 
-void Fail(const std::string& reason) {
-  zw::WriteErrorText(zw::FailureReport(reason, kProgram));
-}
+void Fail(const std::string& reason) { zw::ReportFailure(reason, kProgram); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const zw::preview::ParsedOptions parsed =
       zw::preview::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) {
-    Fail(parsed.error);
-    zw::WriteErrorText(std::string("Try '") + kProgram + " --help' for more information.\n");
-    return 2;
-  }
   const zw::preview::Options& options = parsed.options;
-  if (options.help) {
-    zw::WriteOutputText(zw::preview::UsageText());
-    return 0;
-  }
-  if (options.version) {
-    zw::WriteOutputText(std::string(kProgram) + " " + ZONEWIPE_VERSION + "\n");
-    return 0;
-  }
+  if (const std::optional<int> status =
+          zw::AnswerCommandLine({parsed.error, options.help, options.version}, kProgram,
+                                ZONEWIPE_VERSION, zw::preview::UsageText))
+    return *status;
 
   zw::NativeDisk disk(options.folder);
   try {

@@ -142,34 +142,15 @@ Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* share
   return Verdict::kRestored;
 }
 
-class Report {
- public:
-  Report(ConsoleOutput& out, bool colour) : out_(out), colour_(colour) {}
-
-  void Line(const std::string& text, const char* colour = nullptr) {
-    if (colour && colour_) {
-      out_.Write(colour);
-      out_.Write(text);
-      out_.Write("\x1b[0m\n");
-    } else {
-      out_.Write(text);
-      out_.Write("\n");
-    }
-  }
-  void Flush() { out_.Flush(); }
-
-  static constexpr const char* kGood = "\x1b[32m";
-  static constexpr const char* kWarn = "\x1b[33m";
-  static constexpr const char* kBad = "\x1b[31m";
-
- private:
-  ConsoleOutput& out_;
-  bool colour_;
-};
+// The colours of the report's lines: a record or file as before the run,
+// one to look at, one left as it is.
+constexpr int kGood = kGreen;
+constexpr int kWarn = kBrown;
+constexpr int kBad = kRed;
 
 class Restorer {
  public:
-  Restorer(const HeldJournal& journal, Disk& disk, const RestoreOptions& options, Report& report)
+  Restorer(const HeldJournal& journal, Disk& disk, const RestoreOptions& options, Console& report)
       : journal_(journal), disk_(disk), options_(options), report_(report) {}
 
   // Every name of the header's file `f`, first or further. False when a
@@ -199,17 +180,18 @@ class Restorer {
         const auto same = std::find_if(met.begin(), met.end(),
                                        [&](const Met& m) { return m.identity == identity; });
         if (same != met.end()) {
-          report_.Line(shown + "another name of " + ShownName(same->name) +
-                           " (the same file, which holds its records); " +
-                           OutcomeText(same->outcome),
-                       same->outcome == Outcome::kMatches ? Report::kGood : Report::kWarn);
+          report_.PrintColorLine(shown + "another name of " + ShownName(same->name) +
+                                     " (the same file, which holds its records); " +
+                                     OutcomeText(same->outcome),
+                                 same->outcome == Outcome::kMatches ? kGood : kWarn);
           continue;
         }
         if (!met.empty())
-          report_.Line(shown + "no longer the same file as " + ShownName(met.front().name) +
-                           " (the link between them was broken since the preview, by a copy or "
-                           "a rename, say): its records are taken up in it on their own",
-                       Report::kWarn);
+          report_.PrintColorLine(
+              shown + "no longer the same file as " + ShownName(met.front().name) +
+                  " (the link between them was broken since the preview, by a copy or "
+                  "a rename, say): its records are taken up in it on their own",
+              kWarn);
       }
       // A dry run's writes go to memory, kept by file for every later name
       // of it.
@@ -217,8 +199,8 @@ class Restorer {
       try {
         met.push_back(Met{files.Name(f, k), identity, RestoreFile(*file, shown, f)});
       } catch (const PlatformError& error) {
-        report_.Line(shown + Shown(error.what()) + "; the restore ends here (run it again to finish)",
-                     Report::kBad);
+        report_.PrintColorLine(
+            shown + Shown(error.what()) + "; the restore ends here (run it again to finish)", kBad);
         return false;
       }
       report_.Flush();
@@ -232,8 +214,8 @@ class Restorer {
   // The file is not touched; its records count as left.
   void LeaveAlone(const std::string& shown, size_t f, const std::string& reason) {
     const int64_t count = static_cast<int64_t>(journal_.RecordsOf(f).size());
-    report_.Line(shown + "left alone, " + Plural(count, "record") + " not restored: " + reason,
-                 Report::kBad);
+    report_.PrintColorLine(
+        shown + "left alone, " + Plural(count, "record") + " not restored: " + reason, kBad);
     total_.left += count;
   }
 
@@ -258,9 +240,9 @@ class Restorer {
       LeaveAlone(shown, f,
                  "its length is " + std::to_string(length) + " bytes, the journal's " +
                      std::to_string(files.Length(f)));
-      report_.Line(shown + "most likely the file was replaced or edited since the preview; " +
-                       kWhatToDo,
-                   Report::kWarn);
+      report_.PrintColorLine(
+          shown + "most likely the file was replaced or edited since the preview; " + kWhatToDo,
+          kWarn);
       ++total_.differing;
       return Outcome::kOtherLength;
     }
@@ -274,34 +256,34 @@ class Restorer {
         case Verdict::kUntouched: ++tally.untouched; break;
         case Verdict::kChanged:
           ++tally.changed;
-          report_.Line(shown + std::string(KindWordOf(record.kind).reportName) +
-                           " record at offset " + std::to_string(record.offset) +
-                           " (journal line " + std::to_string(record.line) +
-                           ") holds neither its original nor its disabled bytes: changed since "
-                           "the run, left as it is",
-                       Report::kBad);
+          report_.PrintColorLine(
+              shown + std::string(KindWordOf(record.kind).reportName) + " record at offset " +
+                  std::to_string(record.offset) + " (journal line " + std::to_string(record.line) +
+                  ") holds neither its original nor its disabled bytes: changed since "
+                  "the run, left as it is",
+              kBad);
           break;
       }
     }
     const Outcome outcome =
         FileSha256(file, length) == files.Sha256(f) ? Outcome::kMatches : Outcome::kDiffers;
-    report_.Line(shown + std::to_string(tally.restored) +
-                     (options_.dryRun ? " to restore, " : " restored, ") +
-                     std::to_string(tally.untouched) + " untouched, " +
-                     std::to_string(tally.changed) + " changed; " + OutcomeText(outcome),
-                 outcome == Outcome::kMatches ? Report::kGood : Report::kWarn);
+    report_.PrintColorLine(shown + std::to_string(tally.restored) +
+                               (options_.dryRun ? " to restore, " : " restored, ") +
+                               std::to_string(tally.untouched) + " untouched, " +
+                               std::to_string(tally.changed) + " changed; " + OutcomeText(outcome),
+                           outcome == Outcome::kMatches ? kGood : kWarn);
     if (outcome == Outcome::kDiffers) {
       ++total_.differing;
-      report_.Line(shown +
-                       (tally.changed > 0
-                            ? "most likely the file was edited since the run (the records "
-                              "changed above), or the zone lists changed between the preview "
-                              "and the run; "
-                            : "most likely the zone lists changed between the preview and the "
-                              "run (so the run disabled objects that the journal does not "
-                              "hold), or the file was edited since; ") +
-                       kWhatToDo,
-                   Report::kWarn);
+      report_.PrintColorLine(
+          shown +
+              (tally.changed > 0 ? "most likely the file was edited since the run (the records "
+                                   "changed above), or the zone lists changed between the preview "
+                                   "and the run; "
+                                 : "most likely the zone lists changed between the preview and the "
+                                   "run (so the run disabled objects that the journal does not "
+                                   "hold), or the file was edited since; ") +
+              kWhatToDo,
+          kWarn);
     }
     total_.restored += tally.restored;
     total_.untouched += tally.untouched;
@@ -312,7 +294,7 @@ class Restorer {
   const HeldJournal& journal_;
   Disk& disk_;
   const RestoreOptions& options_;
-  Report& report_;
+  Console& report_;
   Tally total_;
   // A dry run's writes, by file.
   std::map<FileIdentity, ChangedBytes> overlays_;
@@ -326,8 +308,7 @@ int Status(const Tally& total) {
 }  // namespace
 
 int RunRestore(const HeldJournal& journal, Disk& disk, const RestoreOptions& options,
-               ConsoleOutput& out) {
-  Report report(out, options.colour);
+               Console& report) {
   Restorer restorer(journal, disk, options, report);
   for (size_t f = 0; f < journal.header().files.size(); ++f) {
     if (!restorer.Entry(f)) {
@@ -348,14 +329,13 @@ int RunRestore(const HeldJournal& journal, Disk& disk, const RestoreOptions& opt
             (total.differing == 1 ? " its" : " their") + " hash from before the run";
   if (options.dryRun) line += " (dry run: nothing written)";
   const int status = Status(total);
-  report.Line(line, status == kAllAsBefore ? Report::kGood : Report::kBad);
+  report.PrintColorLine(line, status == kAllAsBefore ? kGood : kBad);
   report.Flush();
   return status;
 }
 
-int RunRestore(const Journal& journal, Disk& disk, const RestoreOptions& options,
-               ConsoleOutput& out) {
-  return RunRestore(HeldJournal(journal), disk, options, out);
+int RunRestore(const Journal& journal, Disk& disk, const RestoreOptions& options, Console& report) {
+  return RunRestore(HeldJournal(journal), disk, options, report);
 }
 
 }  // namespace zw::restore

@@ -7,7 +7,8 @@
 // name that is still the same file is reported with it, one that is now a
 // file of its own is restored on its own. After each file, whether it
 // hashes as before the run, and when not, what most likely happened and
-// what to do. Every line of the report goes to `out` as it happens.
+// what to do. Every line of the report goes to `report` as it happens, its
+// verdict in colour when the console's output is a terminal.
 //
 // A dry run is the same restore with its writes kept in memory: the files
 // are opened as for the restore, read with those writes laid over, and
@@ -16,7 +17,7 @@
 #define ZONEWIPE_RESTORE_RESTORE_H_
 
 #include "journal/journal.h"
-#include "platform/console_output.h"
+#include "platform/console.h"
 #include "platform/disk.h"
 #include "restore/held_journal.h"
 
@@ -24,7 +25,6 @@ namespace zw::restore {
 
 struct RestoreOptions {
   bool dryRun = false;  // say what would be done, write nothing
-  bool colour = false;  // colour the verdicts (escape sequences)
 };
 
 // The exit statuses of a restore.
@@ -41,10 +41,10 @@ inline constexpr int kFileDiffers = 3;  // a name differs from its hash from bef
 // the first such failure, every record before it wholly restored, every one
 // after it untouched); otherwise kAllAsBefore.
 int RunRestore(const HeldJournal& journal, Disk& disk, const RestoreOptions& options,
-               ConsoleOutput& out);
+               Console& report);
 // The same for a journal in memory (valid: as ReadJournal checks it).
 int RunRestore(const Journal& journal, Disk& disk, const RestoreOptions& options,
-               ConsoleOutput& out);
+               Console& report);
 
 }  // namespace zw::restore
 

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "driver/failure_report.h"
 #include "journal/byte_reader.h"
 #include "journal/journal_reader.h"
+#include "platform/command_line_answers.h"
+#include "platform/console.h"
+#include "platform/failure_report.h"
 #include "platform/input_stream.h"
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"
@@ -20,28 +23,17 @@ namespace {
 
 constexpr const char* kProgram = "zonewipe-restore";
 
-void Fail(const std::string& reason) {
-  zw::WriteErrorText(zw::FailureReport(reason, kProgram));
-}
+void Fail(const std::string& reason) { zw::ReportFailure(reason, kProgram); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const zw::restore::CommandLine line =
       zw::restore::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!line.error.empty()) {
-    Fail(line.error);
-    zw::WriteErrorText(std::string("Try '") + kProgram + " --help' for more information.\n");
-    return 2;
-  }
-  if (line.help) {
-    zw::WriteOutputText(zw::restore::RestoreUsage());
-    return 0;
-  }
-  if (line.version) {
-    zw::WriteOutputText(std::string(kProgram) + " " + ZONEWIPE_VERSION + "\n");
-    return 0;
-  }
+  if (const std::optional<int> status =
+          zw::AnswerCommandLine({line.error, line.help, line.version}, kProgram,
+                                ZONEWIPE_VERSION, zw::restore::RestoreUsage))
+    return *status;
 
   // The whole journal is read and checked before the first write, as it
   // comes (it may come from a pipe): what the restore keeps of it is held
@@ -80,13 +72,14 @@ int main(int argc, char** argv) {
     Fail(reason);
     return 2;
   }
-  zw::NativeConsoleOutput out(false);
   const bool colour = zw::ColourWanted();
+  zw::NativeConsoleOutput terminal(colour);
   zw::SetUpReportOutput(colour);
+  zw::Console report(terminal, zw::kUnboundedWidth);
   try {
-    return zw::restore::RunRestore(journal, disk, {line.dryRun, colour}, out);
+    return zw::restore::RunRestore(journal, disk, {line.dryRun}, report);
   } catch (const std::exception& error) {
-    out.Flush();
+    report.Flush();
     Fail(error.what());
     return 1;
   }

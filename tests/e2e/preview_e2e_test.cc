@@ -706,7 +706,8 @@ TEST(PreviewE2E, CommandLine) {
   } cases[] = {
       {{"--help"}, 0, "Usage: zonewipe-preview [OPTIONS] [FOLDER]", ""},
       {{"--version"}, 0, "zonewipe-preview 1.0.9", ""},
-      {{"--bogus"}, 2, "", "zonewipe-preview: unknown option --bogus"},
+      {{"--bogus"}, 2, "", "zonewipe-preview: unknown option --bogus\n"
+                            "Try 'zonewipe-preview --help' for more information.\n"},
       {{"--geojson"}, 2, "", "needs a FILE"},
       {{scratch.Path("none")}, 2, "", "No such file or directory"},
       {{scratch.Path("NOTE.TXT")}, 2, "", "Not a directory"},

@@ -24,7 +24,7 @@
 #include "journal/journal_lines.h"
 #include "journal/journal_name.h"
 #include "journal/journal_reader.h"
-#include "platform/console_output.h"
+#include "platform/console.h"
 #include "platform/disk.h"
 #include "restore/restore.h"
 #include "support/dry_run_wording.h"
@@ -78,12 +78,13 @@ void CheckRestore(const Journal& journal) {
   }
   const auto before = disk.files;
   MemoryOutput dry_out, out;
-  const int dry = restore::RunRestore(journal, disk, {true, false}, dry_out);
+  Console dry_report(dry_out, kUnboundedWidth), report(out, kUnboundedWidth);
+  const int dry = restore::RunRestore(journal, disk, {true}, dry_report);
   Check(dry == restore::kAllAsBefore || dry == restore::kRecordsLeft ||
             dry == restore::kFileDiffers,
         "a dry run's exit status");
   Check(disk.files == before, "a dry run wrote");
-  Check(restore::RunRestore(journal, disk, {false, false}, out) == dry,
+  Check(restore::RunRestore(journal, disk, {false}, report) == dry,
         "a dry run that ends otherwise than the restore");
   Check(DryRunWording(out.text) == dry_out.text, "a dry run that reports otherwise than the restore");
   // The memory disk gives each name a file of its own, as if the links

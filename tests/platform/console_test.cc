@@ -116,6 +116,32 @@ TEST(ConsoleColourTest, NotesTheAttributesInEffect) {
   EXPECT_EQ(out.attributes, "");
 }
 
+// A coloured line of a report: its foreground alone, from the terminal's own
+// attributes, reset after it; the console's colours are written in full
+// again after it, and a line begun before it is ended first.
+TEST(ConsoleColourTest, ColorLineLeavesTheTerminalsOwnAttributes) {
+  MemoryOutput out(true);
+  Console console(out, kUnboundedWidth);
+  console.PrintColorLine("LSZH.BGL: 14 restored", kGreen);
+  console.PrintColorLine("Total: 0 changed", kRed);
+  const std::string lines = "\x1b[32mLSZH.BGL: 14 restored\x1b[0m\n\x1b[31mTotal: 0 changed\x1b[0m\n";
+  EXPECT_EQ(out.text, lines);
+  EXPECT_EQ(console.column(), 0);
+  console.SetColors(kYellow, kBlue);
+  console.Print("x");
+  EXPECT_EQ(out.attributes, "\x1b[0;93;44m");
+  console.PrintColorLine("y", kLightRed);
+  EXPECT_EQ(out.attributes, "");
+  console.Print("z");
+  EXPECT_EQ(out.text, lines + "\x1b[0;93;44mx\x1b[40m\n\x1b[91my\x1b[0m\n\x1b[0;93;44mz");
+
+  MemoryOutput plain;
+  Console uncoloured(plain, kUnboundedWidth);
+  uncoloured.Print("a");
+  uncoloured.PrintColorLine("b", kBrown);
+  EXPECT_EQ(plain.text, "a\nb\n");
+}
+
 TEST(ConsoleColourTest, ResetAttributesOnExit) {
   MemoryOutput out(true);
   Console console(out);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "bgl/sha256.h"
+#include "journal/sha256.h"
 #include "platform/disk.h"
 #include "support/memory_disk.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "bgl/sha256.h"
 #include "journal/journal.h"
-#include "platform/console_output.h"
+#include "journal/sha256.h"
+#include "platform/console.h"
 #include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "support/dry_run_wording.h"
@@ -19,6 +19,13 @@
 
 namespace zw::restore {
 namespace {
+
+// The restore with its report on `out`, as the program writes it: on a
+// console of unbounded width.
+int Restore(const Journal& journal, Disk& disk, bool dry_run, MemoryOutput& out) {
+  Console report(out, kUnboundedWidth);
+  return RunRestore(journal, disk, {dry_run}, report);
+}
 
 std::string HashHex(const std::string& bytes) {
   Sha256 hash;
@@ -65,7 +72,7 @@ struct Fixture {
 
   int Run(bool dry_run, std::string* text = nullptr) {
     MemoryOutput out;
-    const int status = RunRestore(journal, disk, {dry_run, false}, out);
+    const int status = Restore(journal, disk, dry_run, out);
     if (text) *text = out.text;
     return status;
   }
@@ -214,7 +221,7 @@ TEST(RestoreTest, AWriteFailureLeavesRecordsWholeAndARerunFinishes) {
     Fixture f;
     FailingDisk failing(f.disk, fail_at);
     MemoryOutput out;
-    EXPECT_EQ(RunRestore(f.journal, failing, {false, false}, out), 1) << fail_at;
+    EXPECT_EQ(Restore(f.journal, failing, false, out), 1) << fail_at;
     EXPECT_NE(out.text.find("cannot write: disk full; the restore ends here"), std::string::npos);
     for (const JournalRecord& record : f.journal.records) {
       const std::string& bytes = f.disk.files[record.file];
@@ -235,7 +242,7 @@ TEST(RestoreTest, AWriteFailureLeavesRecordsWholeAndARerunFinishes) {
   Fixture f;
   FailingDisk counting(f.disk, 1000);
   MemoryOutput out;
-  EXPECT_EQ(RunRestore(f.journal, counting, {false, false}, out), 0);
+  EXPECT_EQ(Restore(f.journal, counting, false, out), 0);
   EXPECT_EQ(counting.writes, 4);
 }
 
@@ -291,7 +298,7 @@ TEST(RestoreTest, RecordsSharingBytesAreRestoredExactly) {
       f.disk.files["A.BGL"] = Fixture::Disabled(f.a_before, {4, 5, 6, 7}, 0);
       FailingDisk failing(f.disk, fail_at);
       MemoryOutput out;
-      RunRestore(f.journal, failing, {false, false}, out);
+      Restore(f.journal, failing, false, out);
       std::string text;
       EXPECT_EQ(f.Run(false, &text), 0) << text;
       EXPECT_EQ(f.disk.files["A.BGL"].substr(0, 8), f.a_before.substr(0, 8));
@@ -302,11 +309,15 @@ TEST(RestoreTest, RecordsSharingBytesAreRestoredExactly) {
 
 TEST(RestoreTest, ColourOnlyWhenAsked) {
   Fixture f;
-  MemoryOutput plain, coloured;
-  RunRestore(f.journal, f.disk, {true, false}, plain);
-  RunRestore(f.journal, f.disk, {true, true}, coloured);
+  MemoryOutput plain, coloured(true);
+  Restore(f.journal, f.disk, true, plain);
+  Restore(f.journal, f.disk, true, coloured);
   EXPECT_EQ(plain.text.find('\x1b'), std::string::npos);
   EXPECT_NE(coloured.text.find("\x1b[32m"), std::string::npos);
+  // Each line coloured from the terminal's own attributes, and reset.
+  EXPECT_NE(coloured.text.find("\n\x1b[32mTotal: "), std::string::npos) << coloured.text;
+  EXPECT_EQ(coloured.text.substr(coloured.text.size() - 5), "\x1b[0m\n");
+  EXPECT_EQ(coloured.attributes, "");
 }
 
 
@@ -394,7 +405,7 @@ TEST(RestoreTest, EveryNameAFileHasIsChecked) {
   f.disk.files["ZRH.BGL"] = f.disk.files["A.BGL"];
   LinkingDisk disk(f.disk, {{"OLD.BGL", "A.BGL"}});
   MemoryOutput out;
-  EXPECT_EQ(RunRestore(f.journal, disk, {false, false}, out), kAllAsBefore) << out.text;
+  EXPECT_EQ(Restore(f.journal, disk, false, out), kAllAsBefore) << out.text;
   EXPECT_EQ(f.disk.files["A.BGL"], f.a_before);
   EXPECT_EQ(f.disk.files["ZRH.BGL"], f.a_before);
   EXPECT_EQ(out.text,
@@ -476,9 +487,9 @@ TEST(RestoreTest, DryRunDecidesReportsAndEndsAsTheRestore) {
     const auto files = f.disk.files;
     LinkingDisk disk(f.disk, {{"OLD.BGL", "A.BGL"}});
     MemoryOutput dry, real;
-    const int dry_status = RunRestore(f.journal, disk, {true, false}, dry);
+    const int dry_status = Restore(f.journal, disk, true, dry);
     EXPECT_EQ(f.disk.files, files);
-    const int status = RunRestore(f.journal, disk, {false, false}, real);
+    const int status = Restore(f.journal, disk, false, real);
     EXPECT_EQ(dry_status, status);
     EXPECT_EQ(dry.text, DryRunWording(real.text));
   }
@@ -486,7 +497,7 @@ TEST(RestoreTest, DryRunDecidesReportsAndEndsAsTheRestore) {
   // where the first put its bytes back.
   for (Crafted c : {Crafted::MarkerInsideIls(), Crafted::MarkerOnNdb()}) {
     MemoryOutput out;
-    EXPECT_EQ(RunRestore(c.journal, c.disk, {false, false}, out), kAllAsBefore) << out.text;
+    EXPECT_EQ(Restore(c.journal, c.disk, false, out), kAllAsBefore) << out.text;
     EXPECT_EQ(c.disk.files["A.BGL"], c.before);
   }
 }

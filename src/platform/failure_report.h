@@ -1,6 +1,6 @@
 // The one line that the failure path writes on standard error.
-#ifndef ZONEWIPE_DRIVER_FAILURE_REPORT_H_
-#define ZONEWIPE_DRIVER_FAILURE_REPORT_H_
+#ifndef ZONEWIPE_PLATFORM_FAILURE_REPORT_H_
+#define ZONEWIPE_PLATFORM_FAILURE_REPORT_H_
 
 #include <string>
 #include <string_view>
@@ -13,6 +13,9 @@ namespace zw {
 // `program` names the program that failed.
 std::string FailureReport(std::string_view reason, std::string_view program = "zonewipe");
 
+// Writes that line on standard error.
+void ReportFailure(std::string_view reason, std::string_view program = "zonewipe");
+
 }  // namespace zw
 
-#endif  // ZONEWIPE_DRIVER_FAILURE_REPORT_H_
+#endif  // ZONEWIPE_PLATFORM_FAILURE_REPORT_H_

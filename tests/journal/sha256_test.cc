@@ -1,4 +1,4 @@
-#include "bgl/sha256.h"
+#include "journal/sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "driver/failure_report.h"
+#include "platform/failure_report.h"
 
 #include "platform/console.h"
+#include "platform/native_platform.h"
 
 namespace zw {
 
@@ -9,6 +10,10 @@ std::string FailureReport(std::string_view reason, std::string_view program) {
   report += ForeignText(reason, IsValidUtf8(reason));
   report += '\n';
   return report;
+}
+
+void ReportFailure(std::string_view reason, std::string_view program) {
+  WriteErrorText(FailureReport(reason, program));
 }
 
 }  // namespace zw

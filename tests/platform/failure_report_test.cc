@@ -1,4 +1,4 @@
-#include "driver/failure_report.h"
+#include "platform/failure_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SHA-256 of a byte stream, fed in pieces of any size: the fingerprint a
 // journal keeps of each scenery file as it was before a run.
-#ifndef ZONEWIPE_BGL_SHA256_H_
-#define ZONEWIPE_BGL_SHA256_H_
+#ifndef ZONEWIPE_JOURNAL_SHA256_H_
+#define ZONEWIPE_JOURNAL_SHA256_H_
 
 #include <array>
 #include <cstddef>
@@ -42,4 +42,4 @@ inline std::string DigestHex(const Sha256::Digest& digest) {
 
 }  // namespace zw
 
-#endif  // ZONEWIPE_BGL_SHA256_H_
+#endif  // ZONEWIPE_JOURNAL_SHA256_H_
