@@ -28,9 +28,12 @@ size_t WriteAll(SpanCalls& calls, int64_t offset, const uint8_t* data, size_t n,
 void WriteSpan(SpanCalls& calls, const std::string& path, int64_t offset, const uint8_t* data,
                size_t n, const ReplacedBytes& replaced) {
   if (n == 0) return;
-  const std::string shown = ShownPath(path);
   std::string reason;
-  if (!calls.MakeRoom(offset, n, reason)) throw PlatformError("cannot write " + shown + ": " + reason);
+  // The path as shown is made only for a failure: most writes succeed.
+  const auto failed = [&](const std::string& why) {
+    return PlatformError("cannot write " + ShownPath(path) + ": " + why);
+  };
+  if (!calls.MakeRoom(offset, n, reason)) throw failed(reason);
   const size_t done = WriteAll(calls, offset, data, n, reason);
   if (done == n) return;
   if (done > 0) {
@@ -38,11 +41,11 @@ void WriteSpan(SpanCalls& calls, const std::string& path, int64_t offset, const 
     replaced.Get(offset, before.data(), done);
     std::string again;
     if (WriteAll(calls, offset, before.data(), done, again) != done)
-      throw PlatformError("cannot write " + shown + ": " + reason + "; the " +
-                          std::to_string(done) + " bytes it had written from offset " +
-                          std::to_string(offset) + " on could not be put back: " + again);
+      throw failed(reason + "; the " + std::to_string(done) +
+                   " bytes it had written from offset " + std::to_string(offset) +
+                   " on could not be put back: " + again);
   }
-  throw PlatformError("cannot write " + shown + ": " + reason);
+  throw failed(reason);
 }
 
 }  // namespace zw
