@@ -9,11 +9,11 @@
 #include <string_view>
 
 #ifdef _WIN32
-#include "platform/win_disk.h"
-#include "platform/win_terminal.h"
+#include "platform/win/disk.h"
+#include "platform/win/terminal.h"
 #else
-#include "platform/posix_disk.h"
-#include "platform/posix_terminal.h"
+#include "platform/posix/disk.h"
+#include "platform/posix/terminal.h"
 #endif
 
 namespace zw {

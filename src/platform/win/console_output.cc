@@ -7,8 +7,8 @@
 
 #include "platform/console_stream.h"
 #include "platform/wide_text.h"
-#include "platform/win_stop_guard.h"
-#include "platform/win_terminal.h"
+#include "platform/win/stop_guard.h"
+#include "platform/win/terminal.h"
 
 namespace zw {
 

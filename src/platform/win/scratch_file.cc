@@ -6,7 +6,7 @@
 #include "platform/platform_error.h"
 #include "platform/scratch_file.h"
 #include "platform/wide_text.h"
-#include "platform/win_error.h"
+#include "platform/win/error.h"
 
 namespace zw {
 

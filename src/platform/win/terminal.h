@@ -14,7 +14,7 @@
 
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
-#include "platform/win_stop_guard.h"
+#include "platform/win/stop_guard.h"
 
 namespace zw {
 

@@ -3,7 +3,7 @@
 
 #include "platform/native_platform.h"
 #include "platform/platform_error.h"
-#include "platform/posix_output_buffer.h"
+#include "platform/posix/output_buffer.h"
 
 namespace zw {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_disk.h"
+#include "platform/posix/disk.h"
 
 #include <dirent.h>
 #include <errno.h>

@@ -13,7 +13,7 @@
 #include "platform/output_file.h"
 #include "platform/piece_buffer.h"
 #include "platform/platform_error.h"
-#include "platform/posix_temporary_names.h"
+#include "platform/posix/temporary_names.h"
 #include "platform/signal_hold.h"
 
 namespace zw {

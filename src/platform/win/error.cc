@@ -1,4 +1,4 @@
-#include "platform/win_error.h"
+#include "platform/win/error.h"
 
 #include <windows.h>
 

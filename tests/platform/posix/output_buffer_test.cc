@@ -1,4 +1,4 @@
-#include "platform/posix_output_buffer.h"
+#include "platform/posix/output_buffer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

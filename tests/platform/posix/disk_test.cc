@@ -1,4 +1,4 @@
-#include "platform/posix_disk.h"
+#include "platform/posix/disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/win_terminal.h"
+#include "platform/win/terminal.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/wide_text.h"
-#include "platform/win_stop_guard.h"
+#include "platform/win/stop_guard.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
 #define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200

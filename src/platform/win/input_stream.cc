@@ -5,7 +5,7 @@
 #include "platform/input_stream.h"
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
-#include "platform/win_error.h"
+#include "platform/win/error.h"
 
 namespace zw {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix_terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
-#include "platform/posix_output_buffer.h"
-#include "platform/posix_temporary_names.h"
+#include "platform/posix/output_buffer.h"
+#include "platform/posix/temporary_names.h"
 
 namespace zw {
 

@@ -1,4 +1,4 @@
-#include "platform/win_disk.h"
+#include "platform/win/disk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win_disk.h"
+#include "platform/win/disk.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/span_write.h"
 #include "platform/wide_text.h"
-#include "platform/win_error.h"
-#include "platform/win_stop_guard.h"
+#include "platform/win/error.h"
+#include "platform/win/stop_guard.h"
 
 namespace zw {
 

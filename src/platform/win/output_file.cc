@@ -12,8 +12,8 @@
 #include "platform/piece_buffer.h"
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
-#include "platform/win_error.h"
-#include "platform/win_stop_guard.h"
+#include "platform/win/error.h"
+#include "platform/win/stop_guard.h"
 
 namespace zw {
 

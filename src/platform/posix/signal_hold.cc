@@ -1,16 +1,5 @@
 #include "platform/signal_hold.h"
 
-#ifdef _WIN32
-
-// The console's Ctrl-C arrives on a thread of its own there, not in the
-// middle of a write.
-namespace zw {
-SignalHold::SignalHold() {}
-SignalHold::~SignalHold() {}
-}  // namespace zw
-
-#else
-
 #include <signal.h>
 
 #include <cstring>
@@ -33,5 +22,3 @@ SignalHold::~SignalHold() {
 }
 
 }  // namespace zw
-
-#endif

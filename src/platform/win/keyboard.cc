@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "platform/console_key.h"
-#include "platform/win_terminal.h"
+#include "platform/win/terminal.h"
 
 namespace zw {
 

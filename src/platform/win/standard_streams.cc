@@ -4,7 +4,7 @@
 
 #include "platform/native_platform.h"
 #include "platform/wide_text.h"
-#include "platform/win_error.h"
+#include "platform/win/error.h"
 
 namespace zw {
 

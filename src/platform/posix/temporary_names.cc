@@ -1,4 +1,4 @@
-#include "platform/posix_temporary_names.h"
+#include "platform/posix/temporary_names.h"
 
 #include <unistd.h>
 
