@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/os.h"
 #include "platform/platform_error.h"
 
 namespace zw {
@@ -12,6 +13,12 @@ std::string ToUpperAscii(std::string_view text) {
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return upper;
+}
+
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', os::kSeparator);
+  return shown;
 }
 
 PathParts SplitPath(std::string_view path) {

@@ -8,11 +8,11 @@
 
 #include <string_view>
 
+#include "platform/system_disk.h"
+
 #ifdef _WIN32
-#include "platform/win/disk.h"
 #include "platform/win/terminal.h"
 #else
-#include "platform/posix/disk.h"
 #include "platform/posix/terminal.h"
 #endif
 
@@ -21,12 +21,11 @@ namespace zw {
 #ifdef _WIN32
 using NativeConsoleOutput = WinConsoleOutput;
 using NativeKeyboard = WinKeyboard;
-using NativeDisk = WinDisk;
 #else
 using NativeConsoleOutput = PosixConsoleOutput;
 using NativeKeyboard = PosixKeyboard;
-using NativeDisk = PosixDisk;
 #endif
+using NativeDisk = SystemDisk;
 
 // Write `text` (UTF-8, "\n" line ends) to standard error or output at once,
 // in the system's line-end convention, past any buffer.

@@ -1,6 +1,8 @@
-// The real file system.
-#ifndef ZONEWIPE_PLATFORM_POSIX_DISK_H_
-#define ZONEWIPE_PLATFORM_POSIX_DISK_H_
+// The real file system, written once over the system's primitives
+// (platform/os.h). Paths are UTF-8; on Windows they become UTF-16 at the
+// system's interfaces.
+#ifndef ZONEWIPE_PLATFORM_SYSTEM_DISK_H_
+#define ZONEWIPE_PLATFORM_SYSTEM_DISK_H_
 
 #include <string>
 #include <utility>
@@ -13,18 +15,22 @@ namespace zw {
 // relative paths and the searches of "" are taken inside it, and
 // CurrentDirectory is its full path. The process's own current directory
 // is neither used nor changed.
-class PosixDisk : public Disk {
+class SystemDisk : public Disk {
  public:
-  PosixDisk() = default;
-  explicit PosixDisk(std::string root) : root_(std::move(root)) {}
+  SystemDisk() = default;
+  explicit SystemDisk(std::string root) : root_(std::move(root)) {}
   std::string CurrentDirectory() override;
   std::vector<std::string> Search(const std::string& directory,
                                   const std::string& pattern) override;
   std::vector<std::string> FindSubdirectories(const std::string& name) override;
   std::unique_ptr<TextFile> OpenText(const std::string& path) override;
   std::unique_ptr<BinaryFile> OpenBinary(const std::string& path) override;
+  // A write through it fails with the system's reason.
   std::unique_ptr<BinaryFile> OpenBinaryReadOnly(const std::string& path) override;
   FileIdentity Identity(const std::string& path) override;
+  // Vouches for a listing once the folder's last change has settled
+  // (ChangeSettled), where the file system stamps a folder at every change
+  // of its entries.
   std::optional<DirectoryVersion> ListingVersion(const std::string& directory) override;
 
  private:
@@ -36,4 +42,4 @@ class PosixDisk : public Disk {
 
 }  // namespace zw
 
-#endif  // ZONEWIPE_PLATFORM_POSIX_DISK_H_
+#endif  // ZONEWIPE_PLATFORM_SYSTEM_DISK_H_

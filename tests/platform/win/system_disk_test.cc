@@ -1,4 +1,4 @@
-#include "platform/win/disk.h"
+#include "platform/system_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ fs::path Wide(const std::string& utf8) {
   return fs::path(std::wstring(w.begin(), w.end()));
 }
 
-struct WinDiskTest : ::testing::Test {
+struct SystemDiskTest : ::testing::Test {
   void SetUp() override {
     previous = fs::current_path();
     fs::current_path(scratch.path());
@@ -50,13 +50,13 @@ struct WinDiskTest : ::testing::Test {
 
   ScratchDir scratch{"zonewipe-windisk"};
   fs::path previous;
-  WinDisk disk;
+  SystemDisk disk;
 };
 
 // Every long name is matched with the program's own rule: short 8.3 names
 // never match, folders are left out, names come back in UTF-8 sorted by
 // their upper-cased bytes, and a pattern with a separator matches nothing.
-TEST_F(WinDiskTest, SearchMatchesLongNamesOnly) {
+TEST_F(SystemDiskTest, SearchMatchesLongNamesOnly) {
   for (const char* name : {"LONGSCENERY.BGL", "b.bgl", "A.BGL", "a2.Bgl",
                            "Z\xC3\xBCrich\xC2\xB0.BGL", "NOTES.TXT"})
     Write(name, "x");
@@ -83,7 +83,7 @@ TEST_F(WinDiskTest, SearchMatchesLongNamesOnly) {
 
 // The current folder's path names the scratch folder, and the scenery
 // subfolder is found whatever its case; a file of that name is no folder.
-TEST_F(WinDiskTest, CurrentDirectoryAndSubfolderIgnoringCase) {
+TEST_F(SystemDiskTest, CurrentDirectoryAndSubfolderIgnoringCase) {
   EXPECT_EQ(fs::equivalent(Wide(disk.CurrentDirectory()), scratch.path()), true);
   EXPECT_EQ(disk.FindSubdirectories("scenery"), Names{});
   Write("scenery", "not a folder");
@@ -96,7 +96,7 @@ TEST_F(WinDiskTest, CurrentDirectoryAndSubfolderIgnoringCase) {
 }
 
 // A name found by the search opens the same file, non-ASCII letters and all.
-TEST_F(WinDiskTest, FoundNamesOpen) {
+TEST_F(SystemDiskTest, FoundNamesOpen) {
   const std::string name = "\xE2\x96\x91Z\xC3\xBC.BGL";
   Write(name, "abcdef");
   const Names found = disk.Search("", "*.BGL");
@@ -108,7 +108,7 @@ TEST_F(WinDiskTest, FoundNamesOpen) {
 }
 
 // Lines end in CR LF or LF; the last one may have none.
-TEST_F(WinDiskTest, TextFileLines) {
+TEST_F(SystemDiskTest, TextFileLines) {
   Write("A.ZNL", "one\r\ntwo\nthree\r\n\r\nlast");
   auto file = disk.OpenText("A.ZNL");
   Names lines;
@@ -118,7 +118,7 @@ TEST_F(WinDiskTest, TextFileLines) {
 }
 
 // Writes land at their offset, past 4 GiB too, and never beyond the end.
-TEST_F(WinDiskTest, PositionedWritesAtSixtyFourBitOffsets) {
+TEST_F(SystemDiskTest, PositionedWritesAtSixtyFourBitOffsets) {
   Write("BIG.BGL", "");
   const int64_t length = (int64_t{1} << 32) + 100;
   fs::resize_file("BIG.BGL", static_cast<uintmax_t>(length));  // sparse
@@ -143,7 +143,7 @@ TEST_F(WinDiskTest, PositionedWritesAtSixtyFourBitOffsets) {
 
 // A read-only open reads and refuses writes; two names of one file (a
 // hard link, another spelling) have one identity, two files two.
-TEST_F(WinDiskTest, ReadOnlyOpenAndIdentity) {
+TEST_F(SystemDiskTest, ReadOnlyOpenAndIdentity) {
   Write("A.BGL", "abc");
   Write("B.BGL", "abc");
   auto file = disk.OpenBinaryReadOnly("A.BGL");
@@ -163,7 +163,7 @@ TEST_F(WinDiskTest, ReadOnlyOpenAndIdentity) {
 }
 
 // A disk rooted in a folder works inside it, whatever the current folder.
-TEST_F(WinDiskTest, RootedDiskWorksInsideItsFolder) {
+TEST_F(SystemDiskTest, RootedDiskWorksInsideItsFolder) {
   fs::create_directory("Inner");
   std::ofstream(scratch.path() / "Inner" / "A.ZNL", std::ios::binary) << "line\r\n";
   std::ofstream(scratch.path() / "Inner" / "A.BGL", std::ios::binary) << "bgl";
@@ -172,7 +172,7 @@ TEST_F(WinDiskTest, RootedDiskWorksInsideItsFolder) {
   for (const std::string& root : {std::string("Inner"), (scratch.path() / "Inner").string(),
                                   (scratch.path() / "Inner").string() + "\\"}) {
     SCOPED_TRACE(root);
-    WinDisk rooted(root);
+    SystemDisk rooted(root);
     EXPECT_TRUE(fs::equivalent(Wide(rooted.CurrentDirectory()), scratch.path() / "Inner"));
     EXPECT_NE(rooted.CurrentDirectory().back(), '\\');
     EXPECT_EQ(rooted.Search("", "*.BGL"), Names{"A.BGL"});
@@ -186,13 +186,13 @@ TEST_F(WinDiskTest, RootedDiskWorksInsideItsFolder) {
   }
   Write("FILE", "x");
   for (const char* root : {"NO-SUCH-FOLDER", "FILE"}) {
-    const std::string failure = FailureOf([&] { WinDisk(root).CurrentDirectory(); });
+    const std::string failure = FailureOf([&] { SystemDisk(root).CurrentDirectory(); });
     EXPECT_EQ(failure.rfind("cannot open folder " + std::string(root) + ": ", 0), 0u) << failure;
   }
 }
 
 // Failures name the file and give the system's own reason.
-TEST_F(WinDiskTest, FailuresNameTheFileAndTheReason) {
+TEST_F(SystemDiskTest, FailuresNameTheFileAndTheReason) {
   fs::create_directory("DIR.BGL");
   const std::string missing = FailureOf([&] { disk.OpenText("MISSING.ZNL"); });
   EXPECT_EQ(missing.rfind("cannot open MISSING.ZNL for reading: ", 0), 0u) << missing;
@@ -208,7 +208,7 @@ TEST_F(WinDiskTest, FailuresNameTheFileAndTheReason) {
 // A folder's version vouches for a search only once its last change has
 // settled, stays while nothing changes, and a new entry takes it away (and
 // gives a new one once that change has settled).
-TEST_F(WinDiskTest, ListingVersionFollowsTheFolderOnceSettled) {
+TEST_F(SystemDiskTest, ListingVersionFollowsTheFolderOnceSettled) {
   Write("A.ZNL", "");
   EXPECT_EQ(disk.ListingVersion(""), std::nullopt);
   auto settled = [&] {
@@ -221,7 +221,7 @@ TEST_F(WinDiskTest, ListingVersionFollowsTheFolderOnceSettled) {
   const std::optional<DirectoryVersion> first = settled();
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(disk.ListingVersion(""), first);
-  EXPECT_EQ(WinDisk(scratch.path().string()).ListingVersion(""), first);
+  EXPECT_EQ(SystemDisk(scratch.path().string()).ListingVersion(""), first);
   Write("B.ZNL", "");
   EXPECT_EQ(disk.ListingVersion(""), std::nullopt);
   const std::optional<DirectoryVersion> second = settled();

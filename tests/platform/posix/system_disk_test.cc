@@ -1,4 +1,4 @@
-#include "platform/posix/disk.h"
+#include "platform/system_disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scratch folder with paths into it.
-struct PosixDiskTest : ::testing::Test {
+struct SystemDiskTest : ::testing::Test {
   std::string Path(const std::string& name) const { return dir + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -39,13 +39,13 @@ struct PosixDiskTest : ::testing::Test {
 
   ScratchDir scratch{"zonewipe-disk"};
   const std::string dir = scratch.str();
-  PosixDisk disk;
+  SystemDisk disk;
 };
 
 // A file's place taken by something that is not a regular file (a folder,
 // a FIFO) after the search found it: both opens refuse it at once, naming
 // the file; neither blocks on the FIFO.
-TEST_F(PosixDiskTest, OpensRefuseWhatIsNotARegularFile) {
+TEST_F(SystemDiskTest, OpensRefuseWhatIsNotARegularFile) {
   fs::create_directory(Path("DIR.BGL"));
   ASSERT_EQ(mkfifo(Path("PIPE.ZNL").c_str(), 0644), 0);
   struct Case {
@@ -65,7 +65,7 @@ TEST_F(PosixDiskTest, OpensRefuseWhatIsNotARegularFile) {
 
 // The read-only open reads as the other does, fails every write and leaves
 // the file's bytes and modification time alone; it creates nothing.
-TEST_F(PosixDiskTest, ReadOnlyOpenReadsAndNeverWrites) {
+TEST_F(SystemDiskTest, ReadOnlyOpenReadsAndNeverWrites) {
   Write("A.BGL", "abcdef");
   struct stat before;
   ASSERT_EQ(stat(Path("A.BGL").c_str(), &before), 0);
@@ -93,7 +93,7 @@ TEST_F(PosixDiskTest, ReadOnlyOpenReadsAndNeverWrites) {
 // Files small and large (the large ones opened with a read-ahead hint) read
 // back their own bytes at the start, across the end and past it, through
 // both opens, and a write lands where it was made and nowhere else.
-TEST_F(PosixDiskTest, FilesOfEverySizeReadAndWriteTheirOwnBytes) {
+TEST_F(SystemDiskTest, FilesOfEverySizeReadAndWriteTheirOwnBytes) {
   for (const size_t size : {size_t{1000}, size_t{256 << 10}, size_t{(256 << 10) + 1},
                             size_t{(3 << 20) + 17}}) {
     SCOPED_TRACE(size);
@@ -125,7 +125,7 @@ TEST_F(PosixDiskTest, FilesOfEverySizeReadAndWriteTheirOwnBytes) {
 
 // Two names of one file share its identity, through hard and symbolic
 // links; a copy has its own.
-TEST_F(PosixDiskTest, IdentityFollowsLinks) {
+TEST_F(SystemDiskTest, IdentityFollowsLinks) {
   Write("A.BGL", "abc");
   Write("COPY.BGL", "abc");
   fs::create_hard_link(Path("A.BGL"), Path("HARD.BGL"));
@@ -138,7 +138,7 @@ TEST_F(PosixDiskTest, IdentityFollowsLinks) {
             "cannot stat " + Path("GONE.BGL") + ": No such file or directory");
 }
 
-TEST_F(PosixDiskTest, VanishedFileNamesTheFileAndTheReason) {
+TEST_F(SystemDiskTest, VanishedFileNamesTheFileAndTheReason) {
   const std::string path = Path("GONE.BGL");
   EXPECT_EQ(FailureOf([&] { disk.OpenBinary(path); }),
             "cannot open " + path + " for reading and writing: No such file or directory");
@@ -146,7 +146,7 @@ TEST_F(PosixDiskTest, VanishedFileNamesTheFileAndTheReason) {
 
 // Lines up to the bound are read whole, with or without their CR LF; one
 // byte more is a read failure that names the file and the line.
-TEST_F(PosixDiskTest, LineLengthBound) {
+TEST_F(SystemDiskTest, LineLengthBound) {
   const std::string longest(kMaxTextLine, 'x');
   Write("OK.ZNL", "one\r\n" + longest + "\r\n" + longest + "\n" + longest);
   auto file = disk.OpenText(Path("OK.ZNL"));
@@ -170,7 +170,7 @@ TEST_F(PosixDiskTest, LineLengthBound) {
 
 // A folder's version vouches for a search only once its last change lies
 // kSettledSeconds in the past: a folder changed just now cannot.
-TEST_F(PosixDiskTest, ListingVersionWaitsForTheChangeToSettle) {
+TEST_F(SystemDiskTest, ListingVersionWaitsForTheChangeToSettle) {
   struct Case {
     int64_t changed_s, changed_ns, now_s, now_ns;
     bool settled;
@@ -198,7 +198,7 @@ namespace {
 // A disk rooted in a folder works in it as if it were the current directory
 // (searches, subfolder lookup, opens by bare name, the full path), while the
 // process's current directory stays what it was.
-TEST_F(PosixDiskTest, RootFolderStandsForTheCurrentDirectory) {
+TEST_F(SystemDiskTest, RootFolderStandsForTheCurrentDirectory) {
   Write("A.ZNL", "line\r\n");
   Write("X.BGL", "bgl");
   fs::create_directory(Path("Scenery"));
@@ -207,7 +207,7 @@ TEST_F(PosixDiskTest, RootFolderStandsForTheCurrentDirectory) {
   const std::string relative = fs::relative(dir, fs::current_path()).string() + "/";
   for (const std::string& root : {dir, relative}) {
     SCOPED_TRACE(root);
-    PosixDisk rooted(root);
+    SystemDisk rooted(root);
     EXPECT_EQ(rooted.CurrentDirectory(), fs::canonical(dir).string());
     EXPECT_EQ(rooted.Search("", "*.znl"), std::vector<std::string>{"A.ZNL"});
     EXPECT_EQ(rooted.FindSubdirectories("scenery"), std::vector<std::string>{"Scenery"});
@@ -219,7 +219,7 @@ TEST_F(PosixDiskTest, RootFolderStandsForTheCurrentDirectory) {
     EXPECT_EQ(rooted.OpenBinary(Path("X.BGL"))->Length(), 3);
   }
   EXPECT_EQ(fs::current_path().string(), before);
-  EXPECT_EQ(FailureOf([&] { PosixDisk(Path("none")).CurrentDirectory(); }).rfind("cannot ", 0), 0u);
+  EXPECT_EQ(FailureOf([&] { SystemDisk(Path("none")).CurrentDirectory(); }).rfind("cannot ", 0), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#include "platform/write_guard.h"
+
+namespace zw {
+
+WriteGuard::WriteGuard() {}
+WriteGuard::~WriteGuard() {}
+
+}  // namespace zw
