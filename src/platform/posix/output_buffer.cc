@@ -21,7 +21,7 @@ constexpr size_t kMaxAttributes = 31;
 char g_bytes[kCapacity];
 std::atomic<size_t> g_length{0};  // bytes in the buffer
 std::atomic<size_t> g_sent{0};    // of them, already written out
-std::atomic<int> g_in_use{0};
+std::atomic<int> g_in_use{0};  // HeldSignals alive
 std::atomic<int> g_stalled{0};
 std::atomic<int> g_any_held{0};
 std::atomic<int> g_held[kSignals];
@@ -35,20 +35,21 @@ void RaiseHeld() {
     if (g_held[sig].exchange(0)) raise(sig);
 }
 
-// Marks the section in which handlers must not touch the buffer; on leaving
-// it, the signals held back meanwhile are raised.
-class InUseScope {
- public:
-  InUseScope() {
-    g_in_use.store(1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-  }
-  ~InUseScope() {
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_in_use.store(0);
-    if (g_any_held.load()) RaiseHeld();
-  }
-};
+}  // namespace
+
+// Handlers must not touch the buffer, nor end the program, while one lives;
+// on leaving the last one, the signals held back meanwhile are raised.
+HeldSignals::HeldSignals() {
+  g_in_use.fetch_add(1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+HeldSignals::~HeldSignals() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_in_use.fetch_sub(1) == 1 && g_any_held.load()) RaiseHeld();
+}
+
+namespace {
 
 // Main code, inside the section: writes out the unsent bytes. Returns false
 // when a held signal interrupted the write, so that the caller leaves the
@@ -84,7 +85,7 @@ bool WriteUnsent() {
 void Append(std::string_view bytes) {
   while (!bytes.empty()) {
     if (g_length.load() == kCapacity) Flush();
-    InUseScope scope;
+    HeldSignals scope;
     const size_t length = g_length.load();
     const size_t n = std::min(kCapacity - length, bytes.size());
     std::memcpy(g_bytes + length, bytes.data(), n);
@@ -95,7 +96,7 @@ void Append(std::string_view bytes) {
 
 void Flush() {
   for (;;) {
-    InUseScope scope;
+    HeldSignals scope;
     if (WriteUnsent()) return;
   }
 }
@@ -103,7 +104,7 @@ void Flush() {
 int WriteError() { return g_write_error.load(); }
 
 void NoteAttributes(std::string_view sgr) {
-  InUseScope scope;
+  HeldSignals scope;
   const size_t n = std::min(sgr.size(), kMaxAttributes);
   std::memcpy(g_attributes, sgr.data(), n);
   g_attributes_length.store(n);

@@ -30,8 +30,19 @@ int WriteError();
 // the buffered bytes.
 void NoteAttributes(std::string_view sgr);
 
+// Main code: while one lives (as it does inside the calls above), a signal
+// handler holds its signal back; the signals held meanwhile are raised when
+// the last one ends. A write to a scenery file holds one (WriteGuard).
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+};
+
 // Signal handlers (async-signal-safe).
-// True while main code is inside one of the calls above.
+// True while main code holds a HeldSignals.
 bool InUse();
 // Raises `sig` again once main code leaves the call it is in.
 void HoldBack(int sig);
