@@ -23,6 +23,7 @@
 
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace zw {
 
@@ -58,27 +59,6 @@ class PosixKeyboard : public Keyboard {
   bool is_terminal_;
   bool ended_ = false;
 };
-
-// Installs the signal handlers and puts standard input into raw mode (when it
-// is a terminal and the process is in its foreground). Call once at start.
-void SetUpTerminal();
-// For a program that reads no keys (the companion programs): the same
-// signal handling for its report on standard output, whose attributes are
-// reset (when `escapes` and standard output is a terminal) and whose buffer
-// is written out before a signal ends the program; the terminal's mode is
-// never touched. Call once at start.
-void SetUpReportOutput(bool escapes);
-// Writes out what is buffered, restores the saved terminal mode and resets
-// the attributes (SGR 0 when standard output is a terminal); from then on
-// raw mode is not taken again. Safe to call more than once.
-void RestoreTerminal();
-
-// Whether a report on standard output is to be coloured: standard output is
-// a terminal and NO_COLOR is unset or empty.
-bool ColourWanted();
-
-// The command-line tail: argv[1..] joined with single spaces.
-std::string CommandTail(int argc, char** argv);
 
 }  // namespace zw
 

@@ -14,6 +14,7 @@
 
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
 #include "platform/win/stop_guard.h"
 
 namespace zw {
@@ -64,23 +65,6 @@ class WinKeyboard : public Keyboard {
   bool ended_ = false;
   char16_t high_surrogate_ = 0;
 };
-
-// Saves the console's state, sets the key input mode and installs the
-// control handler that restores it. Call once at start.
-void SetUpTerminal();
-// For a program that reads no keys (the companion programs): Ctrl+C writes
-// out the report so far and restores the console's colours; the input's
-// mode is never touched. Call once at start.
-void SetUpReportOutput(bool escapes);
-// Restores the saved modes, colours and cursor. Safe to call more than once.
-void RestoreTerminal();
-
-// Whether standard output is a console and NO_COLOR is unset or empty.
-bool ColourWanted();
-
-// The command-line tail: the arguments as Windows splits them, in UTF-8,
-// joined with single spaces.
-std::string CommandTail(int argc, char** argv);
 
 }  // namespace zw
 
