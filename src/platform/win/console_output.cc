@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console_stream.h"
+#include "platform/line_ends.h"
 #include "platform/wide_text.h"
 #include "platform/win/stop_guard.h"
 #include "platform/win/terminal.h"
@@ -169,12 +170,7 @@ void WinConsoleOutput::WriteOut() {
   if (screen_) {
     screen_->Feed(buffer_);
   } else {
-    std::string text;
-    text.reserve(buffer_.size() + buffer_.size() / 16);
-    for (char c : buffer_) {
-      if (c == '\n') text += '\r';
-      text += c;
-    }
+    const std::string text = WithCrLf(buffer_);
     WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
   }
   buffer_.clear();

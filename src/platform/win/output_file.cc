@@ -13,16 +13,12 @@
 #include "platform/platform_error.h"
 #include "platform/wide_text.h"
 #include "platform/win/error.h"
+#include "platform/win/wide_path.h"
 #include "platform/win/stop_guard.h"
 
 namespace zw {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string w = Utf8ToWide(utf8);
-  return std::wstring(w.begin(), w.end());
-}
 
 // A stream's bytes to a file handle; the first failed write's error is
 // kept.

@@ -7,21 +7,9 @@
 #include "platform/scratch_file.h"
 #include "platform/wide_text.h"
 #include "platform/win/error.h"
+#include "platform/win/wide_path.h"
 
 namespace zw {
-
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string w = Utf8ToWide(utf8);
-  return std::wstring(w.begin(), w.end());
-}
-
-std::string Utf8(const std::wstring& wide) {
-  return WideToUtf8(std::u16string(wide.begin(), wide.end()));
-}
-
-}  // namespace
 
 ScratchFile::ScratchFile(const std::string& folder) : folder_(folder) {
   if (folder_.empty()) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/line_ends.h"
 #include "platform/native_platform.h"
 #include "platform/wide_text.h"
 #include "platform/win/error.h"
@@ -12,11 +13,7 @@ namespace {
 
 // To a console as UTF-16, elsewhere as bytes; line ends as CR LF.
 void WriteText(DWORD which, std::string_view text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
+  const std::string crlf = WithCrLf(text);
   HANDLE handle = GetStdHandle(which);
   DWORD mode, written = 0;
   if (GetConsoleMode(handle, &mode)) {
