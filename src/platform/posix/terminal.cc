@@ -7,11 +7,11 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/pause_loop.h"
 #include "platform/posix/output_buffer.h"
 #include "platform/posix/temporary_names.h"
 
@@ -317,16 +317,11 @@ void PosixKeyboard::Pause(int milliseconds) {
     return;
   }
   // A key press ends the pause early; the key stays waiting.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          end - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return;
+  PauseLoop(milliseconds, [](long long left) {
     struct pollfd p = {STDIN_FILENO, POLLIN, 0};
     const int r = poll(&p, 1, static_cast<int>(left));
-    if (r > 0) return;
-    if (r < 0 && errno != EINTR) return;
-  }
+    return r > 0 || (r < 0 && errno != EINTR) ? PauseWait::kEnd : PauseWait::kGoOn;
+  });
 }
 
 }  // namespace zw

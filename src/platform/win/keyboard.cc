@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/console_key.h"
+#include "platform/pause_loop.h"
 #include "platform/win/terminal.h"
 
 namespace zw {
@@ -88,28 +89,25 @@ void WinKeyboard::Pause(int milliseconds) {
   }
   // A key press ends the pause early; the key stays waiting. Other events
   // (key releases, focus, a modifier alone) are taken out of the way.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          end - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return;
+  PauseLoop(milliseconds, [this](long long left) {
     const DWORD r = WaitForSingleObject(input_, static_cast<DWORD>(left));
-    if (r == WAIT_TIMEOUT) return;
+    if (r == WAIT_TIMEOUT) return PauseWait::kEnd;
     if (r != WAIT_OBJECT_0) {
       ::Sleep(static_cast<DWORD>(left));
-      return;
+      return PauseWait::kEnd;
     }
     INPUT_RECORD records[16];
     DWORD got = 0;
-    if (!PeekConsoleInputW(input_, records, 16, &got)) return;
+    if (!PeekConsoleInputW(input_, records, 16, &got)) return PauseWait::kEnd;
     char16_t high = high_surrogate_;
     for (DWORD i = 0; i < got; ++i) {
       if (records[i].EventType == KEY_EVENT && ConsoleKeyAnswer(KeyEventOf(records[i]), high))
-        return;
+        return PauseWait::kEnd;
     }
     ReadConsoleInputW(input_, records, got, &got);
     high_surrogate_ = high;
-  }
+    return PauseWait::kGoOn;
+  });
 }
 
 }  // namespace zw
