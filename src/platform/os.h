@@ -127,6 +127,30 @@ class FileHandle final : public SpanCalls {
   bool holes_ = false;   // fewer blocks than its length needs
 };
 
+// A file read once, from its start to its end: a regular file, a pipe, a
+// FIFO (which waits for its writer), or standard input ("-", left open at
+// the end). A folder is refused.
+class InputHandle {
+ public:
+  // `name` names it in messages.
+  InputHandle(const std::string& path, const std::string& name);
+  ~InputHandle();
+  InputHandle(const InputHandle&) = delete;
+  InputHandle& operator=(const InputHandle&) = delete;
+
+  // Up to n bytes, waiting for at least one; 0 at the end.
+  size_t Read(uint8_t* out, size_t n);
+  // A regular file's length at the open; nullopt for a pipe, FIFO or
+  // terminal.
+  std::optional<int64_t> Size() const { return size_; }
+
+ private:
+  std::string name_;
+  intptr_t native_;
+  bool own_;
+  std::optional<int64_t> size_;
+};
+
 }  // namespace zw::os
 
 #endif  // ZONEWIPE_PLATFORM_OS_H_
