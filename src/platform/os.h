@@ -151,6 +151,44 @@ class InputHandle {
   std::optional<int64_t> size_;
 };
 
+// ---- Output files ---------------------------------------------------------
+
+// A file made beside `path`: without a name until PutInPlace (where the
+// system offers that; elsewhere with a temporary name that an end of the
+// program removes). One never put in place leaves nothing.
+class OutputHandle {
+ public:
+  // Throws "cannot create PATH: ..." when it cannot be made.
+  explicit OutputHandle(const std::string& path);
+  ~OutputHandle();
+  OutputHandle(const OutputHandle&) = delete;
+  OutputHandle& operator=(const OutputHandle&) = delete;
+
+  // Writes all n bytes at the end; false when that failed (the reason is
+  // kept for WriteError).
+  bool Write(const char* data, size_t n);
+  // "cannot write PATH: ..." with the first failed write's reason.
+  PlatformError WriteError() const;
+  // Makes the bytes reach the disk; throws.
+  void Sync();
+  // Gives the file its name and closes it: a file of that name there by
+  // then is replaced in one step (`replace`) or kept, and the call fails
+  // with "a file of that name appeared meanwhile".
+  void PutInPlace(bool replace);
+
+ private:
+  struct State;  // the system's own
+  State* state_;
+};
+
+// From now on standard output takes bytes as they are (no line-end
+// translation), for an output file written to it.
+void StandardOutputAsBytes();
+
+// Whether something has the name `path` now (a file, a folder, also a
+// symbolic link that leads nowhere).
+bool NameTaken(const std::string& path);
+
 }  // namespace zw::os
 
 #endif  // ZONEWIPE_PLATFORM_OS_H_

@@ -5,47 +5,18 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <random>
 #include <vector>
 
 #include "platform/disk.h"
-#include "platform/output_file.h"
-#include "platform/piece_buffer.h"
+#include "platform/os.h"
 #include "platform/platform_error.h"
 #include "platform/posix/temporary_names.h"
 #include "platform/signal_hold.h"
 
-namespace zw {
+namespace zw::os {
 
 namespace {
-
-// A stream's bytes to a file descriptor; the first failed write's errno is
-// kept.
-class DescriptorBuffer : public PieceBuffer {
- public:
-  explicit DescriptorBuffer(int fd) : fd_(fd) {}
-  int error() const { return error_; }
-
- protected:
-  bool WritePiece(const char* p, size_t n) override {
-    while (n > 0) {
-      const ssize_t w = write(fd_, p, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        error_ = w < 0 ? errno : EIO;
-        return false;
-      }
-      p += w;
-      n -= static_cast<size_t>(w);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-  int error_ = 0;
-};
 
 // "PATH.tmp-" and six random letters and digits.
 std::string TemporaryName(const std::string& path, std::mt19937& random) {
@@ -74,27 +45,24 @@ PlatformError Appeared(const std::string& path) {
 
 }  // namespace
 
-struct OutputFile::State {
+struct OutputHandle::State {
   std::string path;
-  Existing existing;
   int fd = -1;
   // Empty while the file has no name (O_TMPFILE); else its name until the
   // commit.
   std::string temporary;
-  std::unique_ptr<DescriptorBuffer> buffer;
-  std::unique_ptr<std::ostream> file;
-  bool toStdout = false;
+  int error = 0;  // errno of the first failed write
   std::mt19937 random{std::random_device{}()};
 
   void Create();
   void CreateNamed();
-  void PutInPlace();
+  void PutInPlace(bool replace);
 };
 
 // Beside the output, a file without a name, or with a temporary one where
 // the file system cannot make one without (or /proc is missing, through
 // which it gets its name).
-void OutputFile::State::Create() {
+void OutputHandle::State::Create() {
   const std::string folder = SplitPath(path).folder;
   // The mode, as for every created file, is 0666 less the umask.
   fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -108,7 +76,7 @@ void OutputFile::State::Create() {
   CreateNamed();
 }
 
-void OutputFile::State::CreateNamed() {
+void OutputHandle::State::CreateNamed() {
   const mode_t mask = umask(0);
   umask(mask);
   for (int attempt = 0;; ++attempt) {
@@ -133,12 +101,12 @@ void OutputFile::State::CreateNamed() {
 }
 
 // With the end signals held: no signal comes between two of these steps.
-void OutputFile::State::PutInPlace() {
+void OutputHandle::State::PutInPlace(bool replace) {
   if (temporary.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
     if (errno != EEXIST) throw SystemError("write", path, errno);
-    if (existing == Existing::kKeep) throw Appeared(path);
+    if (!replace) throw Appeared(path);
     // A name of its own first, then one rename over the file that is there.
     for (int attempt = 0;; ++attempt) {
       const std::string name = TemporaryName(path, random);
@@ -151,7 +119,7 @@ void OutputFile::State::PutInPlace() {
       if (errno != EEXIST || attempt == 100) throw SystemError("write", path, errno);
     }
   }
-  if (existing == Existing::kReplace) {
+  if (replace) {
     if (rename(temporary.c_str(), path.c_str()) != 0) throw SystemError("write", path, errno);
   } else if (RenameNoReplace(temporary.c_str(), path.c_str()) != 0) {
     if (errno == EEXIST) throw Appeared(path);
@@ -167,20 +135,17 @@ void OutputFile::State::PutInPlace() {
   temporary.clear();
 }
 
-OutputFile::OutputFile(std::string path, Existing existing) : state_(std::make_unique<State>()) {
-  State& s = *state_;
-  s.path = std::move(path);
-  s.existing = existing;
-  if (s.path == "-") {
-    s.toStdout = true;
-    return;
+OutputHandle::OutputHandle(const std::string& path) : state_(new State) {
+  state_->path = path;
+  try {
+    state_->Create();
+  } catch (...) {
+    delete state_;
+    throw;
   }
-  s.Create();
-  s.buffer = std::make_unique<DescriptorBuffer>(s.fd);
-  s.file = std::make_unique<std::ostream>(s.buffer.get());
 }
 
-OutputFile::~OutputFile() {
+OutputHandle::~OutputHandle() {
   State& s = *state_;
   if (s.fd >= 0) close(s.fd);  // a file without a name goes with it
   if (!s.temporary.empty()) {
@@ -188,33 +153,46 @@ OutputFile::~OutputFile() {
     unlink(s.temporary.c_str());
     temporary_names::Remove(s.temporary);
   }
+  delete state_;
 }
 
-std::ostream& OutputFile::stream() { return state_->toStdout ? std::cout : *state_->file; }
-
-void OutputFile::Commit() {
-  State& s = *state_;
-  stream().flush();
-  if (s.toStdout) {
-    if (!std::cout) throw PlatformError("cannot write the standard output");
-    return;
+bool OutputHandle::Write(const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(state_->fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (state_->error == 0) state_->error = w < 0 ? errno : EIO;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
   }
-  if (s.buffer->error() != 0) throw SystemError("write", s.path, s.buffer->error());
-  if (!*s.file) throw SystemError("write", s.path, EIO);
-  // The bytes reach the disk before the name does, so a power cut after the
-  // commit cannot leave a journal or report that is there but empty.
-  if (fsync(s.fd) != 0) throw SystemError("write", s.path, errno);
+  return true;
+}
+
+PlatformError OutputHandle::WriteError() const {
+  return SystemError("write", state_->path, state_->error != 0 ? state_->error : EIO);
+}
+
+void OutputHandle::Sync() {
+  if (fsync(state_->fd) != 0) throw SystemError("write", state_->path, errno);
+}
+
+void OutputHandle::PutInPlace(bool replace) {
+  State& s = *state_;
   {
     SignalHold hold;
-    s.PutInPlace();
+    s.PutInPlace(replace);
   }
   close(s.fd);
   s.fd = -1;
 }
 
-bool OutputFile::NameTaken(const std::string& path) {
+void StandardOutputAsBytes() {}
+
+bool NameTaken(const std::string& path) {
   struct stat st;
-  return path != "-" && lstat(path.c_str(), &st) == 0;
+  return lstat(path.c_str(), &st) == 0;
 }
 
-}  // namespace zw
+}  // namespace zw::os
