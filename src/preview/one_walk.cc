@@ -62,38 +62,57 @@ int64_t BitEnd(uint64_t bits) { return 64 - std::countl_zero(bits); }
 // change), or one that its own step read to find its way: the other steps
 // then depend on the order of the entries' writes. A walk's reads come in
 // streams: its section pointer, its records, and a texture grid's
-// directory. Within a walk's records the test is exact for steps that move
-// forward (any other step order only makes it stricter): a change must lie
-// at or past the end of every earlier step's reads, and a step must start at
-// or past the end of every earlier change. Across streams and walks, the
-// bytes a walk changed (from its first to its last) must lie outside what
-// every other stream read (from its first byte to its last).
+// directory.
+// - The records of a section other than the texture grids are stepped
+//   forward: where every step's reads end before the next step starts, no
+//   byte is read by two steps, and a change is safe unless it hits a byte
+//   its own step found its way by. A step whose reads run on into the next
+//   record's bytes makes every change of the walk unsafe.
+// - A texture grid's runs may lie in any order: a change must lie at or
+//   past the end of every earlier step's reads, and a step must start at or
+//   past the end of every earlier change.
+// - Across streams and walks, the bytes a walk changed (from its first to
+//   its last) must lie outside what every other stream read (from its
+//   first byte to its last).
 class ReadWatch {
  public:
+  // The next walk's records are stepped forward, or (a texture grid) not.
+  void BeginWalk(bool forward) { forward_ = forward; }
+
   void Step(WalkRead what, int64_t at, uint64_t bytes) {
-    Stream& s = streams_[static_cast<int>(what)];
     if (what == WalkRead::kRecord) {
-      if (at < writeEnd_) same_ = false;
-      pastEnd_ = std::max(pastEnd_, curEnd_);
+      if (forward_) {
+        if (low_ == INT64_MAX) low_ = at;
+      } else {
+        if (at < writeEnd_) same_ = false;
+        pastEnd_ = std::max(pastEnd_, curEnd_);
+        low_ = std::min(low_, at);
+        high_ = std::max(high_, at + BitEnd(bytes));
+      }
       curAt_ = at;
       curStep_ = bytes;
       curEnd_ = at + BitEnd(bytes);
+      return;
     }
+    Stream& s = streams_[what == WalkRead::kPointer ? 0 : 1];
     s.low = std::min(s.low, at);
     s.high = std::max(s.high, at + BitEnd(bytes));
   }
   // The visitor's own reads of the record of the current step.
   void Decision(uint64_t bytes) {
     curEnd_ = std::max(curEnd_, curAt_ + BitEnd(bytes));
-    Stream& s = streams_[static_cast<int>(WalkRead::kRecord)];
-    s.high = std::max(s.high, curEnd_);
+    if (!forward_) high_ = std::max(high_, curEnd_);
+  }
+  // How far the current step moved on.
+  void Moved(int64_t at, int64_t moved) {
+    if (moved > 0 && curEnd_ - at > moved) overlaps_ = true;
   }
   // The bytes of the current step's record a disable changed.
   void Changed(uint64_t bytes) {
     if (bytes == 0) return;
     const int64_t first = curAt_ + std::countr_zero(bytes);
     const int64_t end = curAt_ + BitEnd(bytes);
-    if (first < pastEnd_ || (bytes & curStep_) != 0) same_ = false;
+    if ((bytes & curStep_) != 0 || (!forward_ && first < pastEnd_)) same_ = false;
     writeEnd_ = std::max(writeEnd_, end);
     changedLow_ = std::min(changedLow_, first);
     changedHigh_ = std::max(changedHigh_, end);
@@ -101,16 +120,24 @@ class ReadWatch {
   void Broken() { same_ = false; }
 
   void EndWalk() {
-    for (int i = 0; i < kStreams; ++i) {
+    const bool changed = changedLow_ < changedHigh_;
+    if (forward_) {
+      // The last step's reads end last; a walk whose steps overlap reads
+      // who knows how far.
+      if (overlaps_ && changed) same_ = false;
+      high_ = overlaps_ ? INT64_MAX : curEnd_;
+    }
+    if (low_ < high_) regions_.push_back({walk_, kRecords, low_, high_});
+    for (int i = 0; i < 2; ++i) {
       if (streams_[i].low < streams_[i].high)
         regions_.push_back({walk_, i, streams_[i].low, streams_[i].high});
       streams_[i] = Stream{};
     }
-    if (changedLow_ < changedHigh_) changes_.push_back({walk_, 0, changedLow_, changedHigh_});
-    changedLow_ = INT64_MAX;
-    changedHigh_ = INT64_MIN;
-    pastEnd_ = curEnd_ = writeEnd_ = INT64_MIN;
+    if (changed) changes_.push_back({walk_, kRecords, changedLow_, changedHigh_});
+    changedLow_ = low_ = INT64_MAX;
+    changedHigh_ = high_ = pastEnd_ = curEnd_ = writeEnd_ = INT64_MIN;
     curStep_ = 0;
+    overlaps_ = false;
     ++walk_;
   }
 
@@ -119,14 +146,14 @@ class ReadWatch {
     if (!same_) return false;
     for (const Region& c : changes_)
       for (const Region& r : regions_) {
-        const bool own = r.walk == c.walk && r.stream == static_cast<int>(WalkRead::kRecord);
+        const bool own = r.walk == c.walk && r.stream == kRecords;
         if (!own && c.low < r.high && r.low < c.high) return false;
       }
     return true;
   }
 
  private:
-  static constexpr int kStreams = 3;
+  static constexpr int kRecords = 2;  // the pointer's stream is 0, a directory's 1
   struct Stream {
     int64_t low = INT64_MAX, high = INT64_MIN;
   };
@@ -135,10 +162,16 @@ class ReadWatch {
     int stream;
     int64_t low, high;
   };
-  Stream streams_[kStreams];
-  int64_t pastEnd_ = INT64_MIN, curAt_ = 0, curEnd_ = INT64_MIN, writeEnd_ = INT64_MIN;
+  bool forward_ = true;
+  Stream streams_[2];
+  // The current walk's records: what they read, [low_, high_), the current
+  // step and the end of its reads, and what earlier steps read and changed.
+  int64_t low_ = INT64_MAX, high_ = INT64_MIN;
+  int64_t curAt_ = 0, curEnd_ = INT64_MIN;
   uint64_t curStep_ = 0;
+  int64_t pastEnd_ = INT64_MIN, writeEnd_ = INT64_MIN;
   int64_t changedLow_ = INT64_MAX, changedHigh_ = INT64_MIN;
+  bool overlaps_ = false;
   int walk_ = 0;
   std::vector<Region> regions_, changes_;
   bool same_ = true;
@@ -168,13 +201,22 @@ using EntryVisitor = DisableVisitor<true>;
 // anew from its new position.
 class ManyEntries {
  public:
-  ManyEntries(const ZoneIndex& index, const std::vector<EntryVisitor*>& visitors, ReadWatch& watch,
-              int64_t span, int64_t length)
-      : index_(index), visitors_(visitors), watch_(watch), span_(span), length_(length) {
+  ManyEntries(const ZoneIndex& index, const std::vector<const WalkEntry*>& entries,
+              const std::vector<EntryVisitor*>& visitors, ReadWatch& watch, const LatitudeBands& bands,
+              int level, int64_t span, int64_t length)
+      : index_(index),
+        entries_(entries),
+        visitors_(visitors),
+        watch_(watch),
+        bands_(bands),
+        scale_(levelScale(level)),
+        span_(span),
+        length_(length) {
     rowWalked_.resize(visitors.size());
   }
 
   void Stepped(WalkRead what, int64_t at, uint64_t bytes) { watch_.Step(what, at, bytes); }
+  void Moved(int64_t at, int64_t moved) { watch_.Moved(at, moved); }
 
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
@@ -188,10 +230,13 @@ class ManyEntries {
     Visit<A>(offset, r, [&](EntryVisitor& v) { v.template MetOneOf<A, B>(offset, cur_, b); });
   }
 
+  // Each entry's visitor's decision, with the row's latitude found once.
   bool WalkRow(int16_t row) {
+    const std::optional<double> latitude = TexRowLatitude(bands_, row, scale_);
     bool any = false;
     for (size_t k = 0; k < visitors_.size(); ++k) {
-      rowWalked_[k] = visitors_[k] && visitors_[k]->WalkRow(row);
+      rowWalked_[k] =
+          visitors_[k] && latitude && entries_[k]->thresholds.LatitudeMayHold(*latitude);
       any = any || rowWalked_[k];
     }
     return any;
@@ -254,8 +299,11 @@ class ManyEntries {
   }
 
   const ZoneIndex& index_;
+  const std::vector<const WalkEntry*>& entries_;
   const std::vector<EntryVisitor*>& visitors_;
   ReadWatch& watch_;
+  const LatitudeBands& bands_;
+  const int scale_;
   const int64_t span_;
   const int64_t length_;
   int64_t at_ = 0;
@@ -319,7 +367,9 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
           if (Calls(entries[k]->zone, section, level)) active.push_back(k);
         if (active.empty()) continue;
         const std::unique_ptr<SceneryFile> file = OpenSceneryFile(opener, name);
-        ManyEntries many(index, byEntry, watch, SpanOf(section), file->Length());
+        ManyEntries many(index, entries, byEntry, watch, bands, level == 0 ? 1 : level,
+                         SpanOf(section), file->Length());
+        watch.BeginWalk(section != SectionKind::kTex);
         WatchedWrites watched(*file, many);
         visitors.clear();
         visitors.reserve(active.size());

@@ -110,7 +110,10 @@ void ZoneIndex::Build() {
                    [](const Entry& a, const Entry& b) { return a.entry < b.entry; });
   starts_.assign(1, 0);
   items_.clear();
-  for (std::vector<uint32_t>& list : lists) {
+  occupied_.assign(lists.size() / 64 + 1, 0);
+  for (size_t i = 0; i < lists.size(); ++i) {
+    std::vector<uint32_t>& list = lists[i];
+    if (!list.empty()) occupied_[i / 64] |= uint64_t{1} << (i % 64);
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     items_.insert(items_.end(), list.begin(), list.end());
@@ -118,6 +121,7 @@ void ZoneIndex::Build() {
   }
   boxes_.clear();
   boxes_.shrink_to_fit();
+
 }
 
 }  // namespace zw::preview

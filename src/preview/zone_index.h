@@ -39,8 +39,11 @@ class ZoneIndex {
       const uint64_t col = static_cast<uint64_t>(int64_t{longitude} - lonBase_) >> lonShift_;
       // A longitude beyond the grid: the strips of the row alone.
       const uint64_t list = col < cols_ ? row * cols_ + col : rows_ * cols_ + row;
-      a = items_.data() + starts_[list];
-      end = items_.data() + starts_[list + 1];
+      // Most lists are empty: a bit each says so without the lists' memory.
+      if (occupied_[list / 64] >> (list % 64) & 1) {
+        a = items_.data() + starts_[list];
+        end = items_.data() + starts_[list + 1];
+      }
     }
     if (wide_.empty()) {
       for (; a < end; ++a) f(*a);
@@ -83,6 +86,7 @@ class ZoneIndex {
   uint64_t rows_ = 0, cols_ = 0;
   std::vector<uint32_t> starts_{0};
   std::vector<uint32_t> items_;
+  std::vector<uint64_t> occupied_;  // bit i: list i has entries
   // The boxes too large for the grid, tested one by one.
   std::vector<Entry> wide_;
 };
