@@ -64,10 +64,11 @@ int64_t BitEnd(uint64_t bits) { return 64 - std::countl_zero(bits); }
 // streams: its section pointer, its records, and a texture grid's
 // directory.
 // - The records of a section other than the texture grids are stepped
-//   forward: where every step's reads end before the next step starts, no
-//   byte is read by two steps, and a change is safe unless it hits a byte
-//   its own step found its way by. A step whose reads run on into the next
-//   record's bytes makes every change of the walk unsafe.
+//   forward: where a step's reads end before the next step starts, no later
+//   step reads its bytes, and a change is safe unless it hits a byte its
+//   own step found its way by, or lies before the end of the reads of an
+//   earlier step that ran on past the next one's start (as a filler byte's
+//   step reads the next kind byte).
 // - A texture grid's runs may lie in any order: a change must lie at or
 //   past the end of every earlier step's reads, and a step must start at or
 //   past the end of every earlier change.
@@ -103,16 +104,21 @@ class ReadWatch {
     curEnd_ = std::max(curEnd_, curAt_ + BitEnd(bytes));
     if (!forward_) high_ = std::max(high_, curEnd_);
   }
-  // How far the current step moved on.
+  // How far the current step moved on. A step whose reads run on past
+  // the next step's start makes a later change there unsafe, as it does
+  // its own changes there.
   void Moved(int64_t at, int64_t moved) {
-    if (moved > 0 && curEnd_ - at > moved) overlaps_ = true;
+    if (moved > 0 && curEnd_ - at > moved) {
+      overlapEnd_ = std::max(overlapEnd_, curEnd_);
+      if (writeEnd_ > at + moved) same_ = false;
+    }
   }
   // The bytes of the current step's record a disable changed.
   void Changed(uint64_t bytes) {
     if (bytes == 0) return;
     const int64_t first = curAt_ + std::countr_zero(bytes);
     const int64_t end = curAt_ + BitEnd(bytes);
-    if ((bytes & curStep_) != 0 || (!forward_ && first < pastEnd_)) same_ = false;
+    if ((bytes & curStep_) != 0 || first < (forward_ ? overlapEnd_ : pastEnd_)) same_ = false;
     writeEnd_ = std::max(writeEnd_, end);
     changedLow_ = std::min(changedLow_, first);
     changedHigh_ = std::max(changedHigh_, end);
@@ -121,12 +127,9 @@ class ReadWatch {
 
   void EndWalk() {
     const bool changed = changedLow_ < changedHigh_;
-    if (forward_) {
-      // The last step's reads end last; a walk whose steps overlap reads
-      // who knows how far.
-      if (overlaps_ && changed) same_ = false;
-      high_ = overlaps_ ? INT64_MAX : curEnd_;
-    }
+    // Of steps that move forward, the last one's reads end last, unless an
+    // earlier one's ran on past it.
+    if (forward_) high_ = std::max(curEnd_, overlapEnd_);
     if (low_ < high_) regions_.push_back({walk_, kRecords, low_, high_});
     for (int i = 0; i < 2; ++i) {
       if (streams_[i].low < streams_[i].high)
@@ -137,7 +140,7 @@ class ReadWatch {
     changedLow_ = low_ = INT64_MAX;
     changedHigh_ = high_ = pastEnd_ = curEnd_ = writeEnd_ = INT64_MIN;
     curStep_ = 0;
-    overlaps_ = false;
+    overlapEnd_ = INT64_MIN;
     ++walk_;
   }
 
@@ -171,7 +174,7 @@ class ReadWatch {
   uint64_t curStep_ = 0;
   int64_t pastEnd_ = INT64_MIN, writeEnd_ = INT64_MIN;
   int64_t changedLow_ = INT64_MAX, changedHigh_ = INT64_MIN;
-  bool overlaps_ = false;
+  int64_t overlapEnd_ = INT64_MIN;  // of the forward steps' reads that ran on
   int walk_ = 0;
   std::vector<Region> regions_, changes_;
   bool same_ = true;
