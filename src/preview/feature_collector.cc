@@ -60,7 +60,7 @@ void FeatureCollector::Met(const RecordMet& record) {
   Keep(file_, record, record.disabled || nearMiss, nearMiss);
 }
 
-void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool entry, bool nearMiss) {
+void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool byEntry, bool nearMiss) {
   Meeting meeting;
   meeting.file = file;
   meeting.kind = static_cast<uint8_t>(record.kind);
@@ -69,7 +69,7 @@ void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool entry, 
   meeting.offset = record.offset;
   meeting.latitude = record.latitude;
   meeting.longitude = record.longitude;
-  meeting.entry = entry ? static_cast<uint32_t>(entries_.size()) : 0;
+  meeting.entry = byEntry ? static_cast<uint32_t>(entries_.size()) : 0;
   meeting.nearMiss = nearMiss ? 1 : 0;
   met_.Add(meeting);
 }

@@ -62,9 +62,9 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   const std::vector<RejectedEntry>& rejected() const { return rejected_; }
 
  private:
-  // `entry`: the entry that disabled it here or kept it as a near miss
-  // here (`nearMiss`), or none.
-  void Keep(uint32_t file, const RecordMet& record, bool entry, bool nearMiss = false);
+  // `byEntry`: the current entry disabled it here, or kept it as a near
+  // miss here (`nearMiss`).
+  void Keep(uint32_t file, const RecordMet& record, bool byEntry, bool nearMiss = false);
 
   bool all_;
   ZoneSink zones_;
