@@ -5,6 +5,11 @@
 #                             its positions against the fixture's report
 #   responsive FIXTURE MODEL  a small and a 100,000-object page, timed against each other
 #   limit FIXTURE             a page as large as a page may be, drawn within 60 s
+#   basemap FIXTURE MODEL SCRIPT
+#                             the base map's drawing script and data (SCRIPT, as
+#                             the build puts it into the page) on a canvas of
+#                             its own, and in the fixture tool's page; its
+#                             pictures go to basemap-*.png in BUILD_DIR
 #   validate FILE             any GeoJSON file through the validator
 #   browse FILE DISABLED [REPORT]
 #                             any map page in Chromium, expecting DISABLED
@@ -83,6 +88,9 @@ case $check in
   limit)
     count=$("$1" limit --html "$work/limit.html")
     node "$src/page_test.mjs" --chromium "$chromium" --loads "$work/limit.html" "$count" ;;
+  basemap)
+    "$1" "$2" --html "$work/page.html" >/dev/null
+    node "$src/basemap_test.mjs" --chromium "$chromium" --shots "$bin" "$3" "$work/page.html" ;;
   validate)
     node "$src/validate_geojson.mjs" "$1" ;;
   browse)
