@@ -149,6 +149,8 @@ globalThis.ZwBaseMap = (() => {
     },
     draw(ctx, project, view) {
       if (!api.visible || !data.scales.length) return null;
+      if (!(view.degPerPixel > 0) || ![view.west, view.south, view.east, view.north].every(Number.isFinite))
+        throw new Error("base map: the view needs its west, south, east and north and its degrees per pixel");
       const sc = pickScale(view.degPerPixel);
       const dpp = view.degPerPixel, margin = 2 * dpp;
       const w = view.west - margin, e = view.east + margin, s = view.south - margin, n = view.north + margin;

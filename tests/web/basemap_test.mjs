@@ -77,19 +77,7 @@ window.xy = (lon, lat) => [X(lon), Y(lat)];
 const COLOURS = { land: "#00ff00", coast: "#ff0000", border: "#0000ff", coastWidth: 1.5, borderWidth: 1.5 };
 const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ["--no-sandbox", "--disable-gpu"] });
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: W, height: H, deviceScaleFactor: 1 });
-  const errors = [];
-  page.on("console", m => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  page.on("pageerror", e => errors.push(`page error: ${e.message}`));
-  const url = pathToFileURL(testPage).href;
-  await page.setRequestInterception(true);
-  page.on("request", r => {
-    if (r.url() === url) { r.continue(); return; }
-    errors.push(`request: ${r.url()}`);
-    r.abort();
-  });
-  await page.goto(url, { waitUntil: "load" });
+  const { page, errors } = await open(browser, pathToFileURL(testPage).href);
   const info = await page.evaluate(() => ({ loaded: ZwBaseMap.loaded, scales: ZwBaseMap.scales, about: ZwBaseMap.about }));
   check(info.loaded && info.scales.join() === "110m,50m", `scales loaded: ${JSON.stringify(info)}`);
   check(/Natural Earth \(public domain\)/.test(info.about), `the credit line names Natural Earth: ${info.about}`);
@@ -144,6 +132,13 @@ try {
   });
   check(hidden.drawn === null && hidden.land === "none", `hidden, it still draws: ${JSON.stringify(hidden)}`);
 
+  // A view without its scale is refused, not drawn as nothing.
+  const badView = await page.evaluate(() => {
+    try { ZwBaseMap.draw(document.getElementById("c").getContext("2d"), () => [0, 0], { west: 0, south: 0, east: 1, north: 1 }); return null; }
+    catch (e) { return e.message; }
+  });
+  check(/^base map: the view needs/.test(badView || ""), `a view without degrees per pixel: ${badView}`);
+
   // Bad data: a message naming the fault, and nothing of it kept.
   const head = "zwbasemap 1\nscale s 0 -180 -90 0.01 0.01\n";
   const BAD = [
@@ -196,17 +191,32 @@ try {
   check(errors.length === 0, `offline, without errors: ${errors.join("; ")}`);
 
   // The preview's own page holds it, loaded.
-  const mp = await browser.newPage();
-  const mpErrors = [];
-  mp.on("console", m => { if (m.type() === "error") mpErrors.push(`console: ${m.text()}`); });
-  mp.on("pageerror", e => mpErrors.push(`page error: ${e.message}`));
-  await mp.goto(pathToFileURL(resolve(mapPage)).href, { waitUntil: "load" });
+  const mpUrl = pathToFileURL(resolve(mapPage)).href;
+  const { page: mp, errors: mpErrors } = await open(browser, mpUrl);
   const inPage = await mp.evaluate(() => window.ZwBaseMap ? { loaded: ZwBaseMap.loaded, scales: ZwBaseMap.scales } : null);
   check(inPage && inPage.loaded && inPage.scales.join() === "110m,50m", `the map page's base map: ${JSON.stringify(inPage)}`);
   check(mpErrors.length === 0, `the map page without errors: ${mpErrors.join("; ")}`);
 } finally {
   await browser.close();
   rmSync(work, { recursive: true, force: true });
+}
+
+// A page at url, offline: its console errors and any request but for the
+// page itself are its errors.
+async function open(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: 1 });
+  const errors = [];
+  page.on("console", m => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", e => errors.push(`page error: ${e.message}`));
+  await page.setRequestInterception(true);
+  page.on("request", r => {
+    if (r.url() === url || r.url().startsWith("data:")) { r.continue(); return; }
+    errors.push(`request: ${r.url()}`);
+    r.abort();
+  });
+  await page.goto(url, { waitUntil: "load" });
+  return { page, errors };
 }
 
 function window_show(lon, lat, dpp, style, paper) { return window.show(lon, lat, dpp, style, paper); }
