@@ -23,12 +23,6 @@
 
 namespace zw {
 
-// A set of object kinds, one bit each.
-inline constexpr uint8_t KindBit(ObjectKind kind) {
-  return static_cast<uint8_t>(1u << static_cast<unsigned>(kind));
-}
-inline constexpr uint8_t kAllKinds = 0x7F;
-
 template <bool kObserved>
 class DisableVisitor {
  public:

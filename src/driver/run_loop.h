@@ -27,8 +27,8 @@ inline RunObserver& NoRunObserver() {
 void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
                   RunObserver& observer = NoRunObserver());
 
-// The keywords of the kinds the entry names, in the summary's order
-// ("IMO", "NDB", "VOR", "TEX", "SCE", "ILS", "AIR", "COM").
+// The keywords of the kinds the entry names, in the summary's order (each
+// kind's summaryPlace in the kind table).
 std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone);
 
 // Prints the summary of an accepted entry; for a rectangle entry it first

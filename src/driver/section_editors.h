@@ -50,9 +50,8 @@ class BglSectionEditors : public SectionEditors {
   std::optional<ZoneThresholds> thresholds_;
 };
 
-// Calls the editors the entry's kinds ask for, in the fixed order COM, SCE,
-// NDB, IMO, VOR/ILS (once for either flag), TEX (levels 1 to 6), then ends
-// the file.
+// Calls the editors the entry's kinds ask for, in the call order
+// (ForEachEditorCall), then ends the file.
 void CallEditors(const ZoneEntry& zone, SectionEditors& editors, const std::string& name);
 
 }  // namespace zw
