@@ -31,9 +31,8 @@ void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& ed
 // kind's summaryPlace in the kind table).
 std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone);
 
-// Prints the summary of an accepted entry; for a rectangle entry it first
-// orders the corners in `zone` (south-west corner first).
-void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8);
+// Prints the summary of an accepted entry, whose corners are ordered.
+void PrintSummary(Console& console, const ZoneEntry& zone, bool line_is_utf8);
 
 // The whole program after the platform is set up, with the real editors on
 // the platform's disk. Returns the exit status (0 on every path it takes).

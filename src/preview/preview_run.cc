@@ -110,7 +110,7 @@ void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserv
   NoWaitKeyboard keyboard;
   PlatformSet platform{quiet, keyboard, disk};
   OverlaySceneryOpener opener(disk, state.sceneryDir);
-  BglSectionEditors editors(opener, state, &records);
+  BglSectionEditors editors(opener, state.bands, state.fileDeletedCount, &records);
   NearZoneEditors nearZone(editors);
   RunZoneLists(platform, state, nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors,
                run);
