@@ -26,9 +26,11 @@ namespace zw {
 template <bool kObserved>
 class DisableVisitor {
  public:
-  // `wanted`: the kinds it may disable; `level`: the texture grid's, 1 to 6.
+  // `wanted`: the kinds it may disable; `level`: the texture grid's, 1 to
+  // kTexLevels, for the walk of a grid (0 for the other walks, which meet
+  // no cell).
   DisableVisitor(const EditorContext& ctx, SceneryFile& file, const ZoneThresholds& zone,
-                 uint8_t wanted, int level = 1)
+                 uint8_t wanted, int level)
       : file_(file),
         zone_(zone),
         band_(zone.band()),
@@ -39,7 +41,7 @@ class DisableVisitor {
         area_(ctx.observedArea),
         wanted_(wanted),
         level_(level),
-        s_(levelScale(level)),
+        s_(level > 0 ? levelScale(level) : 0),
         length_(file.Length()) {}
 
   template <class L>

@@ -12,10 +12,9 @@ void EditSection(EditorContext& ctx, SectionKind section, const std::string& nam
   // VOR and ILS records share a section; each kind is disabled only when the
   // entry names it. The other editors are called only for their own kind.
   const uint8_t wanted = WantedKinds(ctx.zone, section);
-  const bool ended = EditWith(ctx, *file, wanted, section == SectionKind::kTex ? level : 1,
-                              [&](auto& visitor) {
-                                return WalkSectionWith(*file, section, level, visitor);
-                              });
+  const bool ended = EditWith(ctx, *file, wanted, level, [&](auto& visitor) {
+    return WalkSectionWith(*file, section, level, visitor);
+  });
   if (!ended) throw TexWorkBoundError(name);
 }
 
