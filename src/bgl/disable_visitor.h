@@ -17,6 +17,7 @@
 #include "bgl/record_observer.h"
 #include "bgl/record_report.h"
 #include "bgl/scenery_file.h"
+#include "bgl/section_visitor.h"
 #include "bgl/tex_cell.h"
 #include "geo/coordinates.h"
 #include "geo/zone.h"
@@ -151,6 +152,8 @@ class DisableVisitor {
   int s_;
   int64_t length_;
 };
+
+static_assert(SectionVisitor<DisableVisitor<false>> && SectionVisitor<DisableVisitor<true>>);
 
 // Runs `walk` (called with the visitor) with the disable visitor of an
 // editor call on `file`: observed when the context has an observer. What the

@@ -33,6 +33,8 @@ class InventoryVisitor {
   int level_;
 };
 
+static_assert(SectionVisitor<InventoryVisitor>);
+
 }  // namespace
 
 void WalkSection(SceneryOpener& opener, const std::string& name, ObjectKind kind, int level,

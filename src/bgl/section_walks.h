@@ -4,20 +4,9 @@
 // bytes as they were read. Every walk ends on any bytes: each step moves
 // forward, and bytes past the end read as zero.
 //
-// The visitor is a template parameter:
-//   template <class Layout> void Met(int64_t offset, const uint8_t* record);
-//       a record of that layout at `offset`; `record` holds at least
-//       Layout::kReadable bytes from its kind byte (zero past the end).
-//   template <class A, class B> void MetOneOf(int64_t offset,
-//                                             const uint8_t* record, bool b);
-//       Met<B> when b, else Met<A>: two layouts that share their position
-//       fields, told apart without a branch where that pays.
-//   bool WalkRow(int16_t row);
-//       texture grids: whether the run of that row is walked.
-//   void Cell(int64_t offset, const uint8_t* record, int16_t row);
-//       a TexCellRecord of a walked row; `record` holds its first 5 bytes.
-// The visitor may write to the file; the bytes a walk holds stay valid
-// across a write (a SceneryFile's view shows its own writes).
+// The visitor is a template parameter, a SectionVisitor (section_visitor.h
+// lists its calls). It may write to the file; the bytes a walk holds stay
+// valid across a write (a SceneryFile's view shows its own writes).
 #ifndef ZONEWIPE_BGL_SECTION_WALKS_H_
 #define ZONEWIPE_BGL_SECTION_WALKS_H_
 
@@ -31,6 +20,7 @@
 #include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
+#include "bgl/section_visitor.h"
 #include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "zonelist/object_kinds.h"
@@ -95,7 +85,7 @@ constexpr std::array<uint8_t, 256> ByKind(
 }
 
 // The NDB section: filler (two zero bytes end it), skip records, NDB records.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kNdbSection);
   if (start <= 0) return;
@@ -114,7 +104,7 @@ void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
 
 // The VOR/ILS section: zero filler does not end it; it ends at a kind it
 // does not hold or once the walk has passed the end of the file.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kVorIlsSection);
   if (start <= 0) return;
@@ -136,7 +126,7 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
 // The marker section: markers, filler (two zero bytes end it), skip
 // records and records whose second byte gives their length; kind 1 ends it,
 // and so does passing the end of the file.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kMarkerSection);
   if (start <= 0) return;
@@ -163,7 +153,7 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
 // frequency records; it ends at a kind it does not hold, at a length of 0
 // or less, and once the walk has passed the end of the file. A negative
 // section pointer makes the first read fail.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkComSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kComSection);
   if (start == 0) return;
@@ -191,7 +181,7 @@ void WalkComSection(SceneryFile& file, Visitor& visitor) {
 // kind 37 and object records. It goes on only while no read has run past
 // the end of the file (the pointer's read counts). A negative pointer makes
 // the first read fail.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
   const int64_t length = file.Length();
   if (BglHeader::kSceneSection + 4 > length) return;  // the pointer's read is short
@@ -231,7 +221,7 @@ inline constexpr int64_t kTexStepsPerByte = 1;
 // records only lie further on), which stays. False when the walk stopped
 // because it had stepped over more than kTexStepsPerByte run records per
 // byte of the file.
-template <class Visitor>
+template <SectionVisitor Visitor>
 bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::TexSection(level));
   if (start <= 0) return true;
@@ -278,7 +268,7 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
 
 // The walk of `section` (for the texture grids, of `level`, 1 to 6) with
 // `visitor`; false when a texture walk stopped at its work bound.
-template <class Visitor>
+template <SectionVisitor Visitor>
 bool WalkSectionWith(SceneryFile& file, SectionKind section, int level, Visitor& visitor) {
   switch (section) {
     case SectionKind::kCom: WalkComSection(file, visitor); return true;
