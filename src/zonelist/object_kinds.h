@@ -19,6 +19,7 @@ enum class ObjectKind : uint8_t { kVor, kIls, kNdb, kMarker, kCom, kScenery, kTe
 inline constexpr int kObjectKinds = static_cast<int>(ObjectKind::kTexture) + 1;
 
 // A set of object kinds, one bit each.
+static_assert(kObjectKinds <= 8, "a set of kinds is a uint8_t");
 inline constexpr uint8_t KindBit(ObjectKind kind) {
   return static_cast<uint8_t>(1u << static_cast<unsigned>(kind));
 }
