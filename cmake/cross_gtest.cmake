@@ -1,6 +1,7 @@
 # GoogleTest for a cross build, built from the sources Debian's googletest
 # package installs (no test library is installed for the target system).
-set(ZW_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+include(${CMAKE_CURRENT_LIST_DIR}/windows_tools.cmake)
+set(ZW_GTEST_SOURCE ${ZW_GTEST_SOURCE_DEFAULT} CACHE PATH "GoogleTest sources for cross builds")
 if(NOT EXISTS ${ZW_GTEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "no GoogleTest sources in ${ZW_GTEST_SOURCE} (apt-get install googletest)")
 endif()

@@ -21,7 +21,7 @@ endfunction()
 set(ZW_PACKAGE_TEXTS)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 find_program(ZW_GROFF groff)
-file(GLOB zw_man_pages CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/doc/*.1)
+# zw_man_pages: the top-level CMakeLists.txt's list of doc/*.1.
 foreach(page ${zw_man_pages})
   get_filename_component(stem ${page} NAME_WE)
   if(ZW_GROFF)

@@ -1,7 +1,8 @@
 # Runs a cross build's Windows executables (the tests, and the test
 # discovery at build time) under wine, in a wine prefix of the build tree's
 # own (or $WINEPREFIX), made once when the build tree is configured.
-find_program(ZW_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_tools.cmake)
+find_program(ZW_WINE NAMES ${ZW_WINE_NAMES} PATHS ${ZW_WINE_PATHS} NO_CMAKE_FIND_ROOT_PATH)
 if(NOT ZW_WINE)
   message(STATUS "wine not found: the Windows tests cannot run here")
   return()
@@ -22,7 +23,7 @@ if(NOT EXISTS ${ZW_WINEPREFIX}/system.reg)
     OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
   # wineboot returns before the prefix is written out; the server's end
   # marks it done.
-  find_program(ZW_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
+  find_program(ZW_WINESERVER NAMES wineserver64 wineserver PATHS ${ZW_WINE_PATHS}
                NO_CMAKE_FIND_ROOT_PATH)
   if(ZW_WINESERVER)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ZW_WINEPREFIX}

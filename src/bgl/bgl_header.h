@@ -18,9 +18,6 @@ struct BglHeader {
   static constexpr int64_t TexSection(int level) { return kTexSection1 + 4 * (level - 1); }
 };
 
-// The texture grids have six levels of detail, 1 to 6.
-inline constexpr int kTexLevels = 6;
-
 // 2^(level - 1): a level's rows and columns per level-1 row and column.
 constexpr int levelScale(int level) { return 1 << (level - 1); }
 

@@ -17,24 +17,21 @@
 #include "bgl/record_observer.h"
 #include "bgl/record_report.h"
 #include "bgl/scenery_file.h"
+#include "bgl/section_visitor.h"
 #include "bgl/tex_cell.h"
 #include "geo/coordinates.h"
 #include "geo/zone.h"
 
 namespace zw {
 
-// A set of object kinds, one bit each.
-inline constexpr uint8_t KindBit(ObjectKind kind) {
-  return static_cast<uint8_t>(1u << static_cast<unsigned>(kind));
-}
-inline constexpr uint8_t kAllKinds = 0x7F;
-
 template <bool kObserved>
 class DisableVisitor {
  public:
-  // `wanted`: the kinds it may disable; `level`: the texture grid's, 1 to 6.
+  // `wanted`: the kinds it may disable; `level`: the texture grid's, 1 to
+  // kTexLevels, for the walk of a grid (0 for the other walks, which meet
+  // no cell).
   DisableVisitor(const EditorContext& ctx, SceneryFile& file, const ZoneThresholds& zone,
-                 uint8_t wanted, int level = 1)
+                 uint8_t wanted, int level)
       : file_(file),
         zone_(zone),
         band_(zone.band()),
@@ -45,7 +42,7 @@ class DisableVisitor {
         area_(ctx.observedArea),
         wanted_(wanted),
         level_(level),
-        s_(levelScale(level)),
+        s_(level > 0 ? levelScale(level) : 0),
         length_(file.Length()) {}
 
   template <class L>
@@ -155,6 +152,8 @@ class DisableVisitor {
   int s_;
   int64_t length_;
 };
+
+static_assert(SectionVisitor<DisableVisitor<false>> && SectionVisitor<DisableVisitor<true>>);
 
 // Runs `walk` (called with the visitor) with the disable visitor of an
 // editor call on `file`: observed when the context has an observer. What the

@@ -29,6 +29,7 @@ struct DiskSceneryOpener::BufferPool {
   };
   struct OpenFile {
     std::unique_ptr<BinaryFile> file;
+    MemoryWrittenFile* inMemory = nullptr;  // the file, when its writes stay in memory
     std::string path;
     int64_t length = 0;
     std::array<Window, 2> windows;
@@ -105,7 +106,7 @@ class CachedSceneryFile final : public SceneryFile {
         windows_(open_->windows),
         pool_(std::move(pool)),
         pending_(file_, path_, length_, open_->writes),
-        inMemory_(dynamic_cast<MemoryWrittenFile*>(&file_)) {}
+        inMemory_(open_->inMemory) {}
 
   ~CachedSceneryFile() override {
     try {
@@ -261,7 +262,9 @@ std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
   std::unique_ptr<BufferPool::OpenFile> open = pool_->Reopen(path);
   if (!open) {
     open = std::make_unique<BufferPool::OpenFile>();
-    open->file = OpenFile(path);
+    OpenedFile opened = OpenFile(path);
+    open->file = std::move(opened.file);
+    open->inMemory = opened.inMemory;
     open->length = open->file->LengthAtOpen();
     open->path = std::move(path);
     open->writes = std::move(pool_->freeWrites);
@@ -271,8 +274,8 @@ std::unique_ptr<SceneryFile> DiskSceneryOpener::Open(const std::string& name) {
 
 void DiskSceneryOpener::LetGo() { pool_->LetGo(); }
 
-std::unique_ptr<BinaryFile> DiskSceneryOpener::OpenFile(const std::string& path) {
-  return disk_.OpenBinary(path);
+DiskSceneryOpener::OpenedFile DiskSceneryOpener::OpenFile(const std::string& path) {
+  return {disk_.OpenBinary(path)};
 }
 
 }  // namespace zw

@@ -11,15 +11,10 @@ void EditSection(EditorContext& ctx, SectionKind section, const std::string& nam
   const std::unique_ptr<SceneryFile> file = OpenSceneryFile(ctx.opener, name);
   // VOR and ILS records share a section; each kind is disabled only when the
   // entry names it. The other editors are called only for their own kind.
-  const uint8_t wanted =
-      section != SectionKind::kVorIls
-          ? kAllKinds
-          : static_cast<uint8_t>((FlagSet(ctx.zone.vor) ? KindBit(ObjectKind::kVor) : 0) |
-                                 (FlagSet(ctx.zone.ils) ? KindBit(ObjectKind::kIls) : 0));
-  const bool ended = EditWith(ctx, *file, wanted, section == SectionKind::kTex ? level : 1,
-                              [&](auto& visitor) {
-                                return WalkSectionWith(*file, section, level, visitor);
-                              });
+  const uint8_t wanted = WantedKinds(ctx.zone, section);
+  const bool ended = EditWith(ctx, *file, wanted, level, [&](auto& visitor) {
+    return WalkSectionWith(*file, section, level, visitor);
+  });
   if (!ended) throw TexWorkBoundError(name);
 }
 

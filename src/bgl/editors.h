@@ -54,8 +54,8 @@ class CallThresholds {
   const ZoneThresholds* thresholds_;
 };
 
-// The editor of `section`; `level` is the texture grid's (1 to 6), unused
-// for the others.
+// The editor of `section`; `level` is the texture grid's (1 to kTexLevels),
+// 0 for the others, as ForEachEditorCall gives it.
 void EditSection(EditorContext& ctx, SectionKind section, const std::string& name, int level);
 
 void EditComSection(EditorContext& ctx, const std::string& name);

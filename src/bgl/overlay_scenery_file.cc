@@ -107,7 +107,8 @@ class OverlayBinaryFile final : public MemoryWrittenFile {
 
 }  // namespace
 
-std::unique_ptr<BinaryFile> OverlayFile(std::unique_ptr<BinaryFile> base, ChangedBytes& changes) {
+std::unique_ptr<MemoryWrittenFile> OverlayFile(std::unique_ptr<BinaryFile> base,
+                                               ChangedBytes& changes) {
   return std::make_unique<OverlayBinaryFile>(std::move(base), changes);
 }
 
@@ -116,9 +117,12 @@ OverlaySceneryOpener::OverlaySceneryOpener(Disk& disk, std::string scenery_dir)
 
 OverlaySceneryOpener::~OverlaySceneryOpener() = default;
 
-std::unique_ptr<BinaryFile> OverlaySceneryOpener::OpenFile(const std::string& path) {
+DiskSceneryOpener::OpenedFile OverlaySceneryOpener::OpenFile(const std::string& path) {
   std::unique_ptr<BinaryFile> base = disk_.OpenBinaryReadOnly(path);
-  return OverlayFile(std::move(base), overlays_[disk_.Identity(path)]);
+  std::unique_ptr<MemoryWrittenFile> file =
+      OverlayFile(std::move(base), overlays_[disk_.Identity(path)]);
+  MemoryWrittenFile* inMemory = file.get();
+  return {std::move(file), inMemory};
 }
 
 const ChangedBytes* OverlaySceneryOpener::Changes(const std::string& path) const {

@@ -41,7 +41,8 @@ class ChangedBytes {
 
 // `base` read with `changes` laid over; its writes change only `changes`
 // (none lands before the start or past the end of `base`), never `base`.
-std::unique_ptr<BinaryFile> OverlayFile(std::unique_ptr<BinaryFile> base, ChangedBytes& changes);
+std::unique_ptr<MemoryWrittenFile> OverlayFile(std::unique_ptr<BinaryFile> base,
+                                               ChangedBytes& changes);
 
 // Scenery files on a Disk, below `scenery_dir`, opened read-only (never for
 // writing, never created); each file's writes go to its ChangedBytes, kept
@@ -63,7 +64,7 @@ class OverlaySceneryOpener : public DiskSceneryOpener {
   void Forget(const std::string& path);
 
  protected:
-  std::unique_ptr<BinaryFile> OpenFile(const std::string& path) override;
+  OpenedFile OpenFile(const std::string& path) override;
 
  private:
   std::map<FileIdentity, ChangedBytes> overlays_;

@@ -132,8 +132,15 @@ class DiskSceneryOpener : public SceneryOpener {
   struct BufferPool;
 
  protected:
+  // A file opened for the editors: `file`, and, when its writes stay in
+  // memory, the same file as a MemoryWrittenFile, which its writes are then
+  // handed to.
+  struct OpenedFile {
+    std::unique_ptr<BinaryFile> file;
+    MemoryWrittenFile* inMemory = nullptr;
+  };
   // The file at `path` for positioned reading and writing.
-  virtual std::unique_ptr<BinaryFile> OpenFile(const std::string& path);
+  virtual OpenedFile OpenFile(const std::string& path);
   Disk& disk_;
 
  private:

@@ -33,13 +33,15 @@ class InventoryVisitor {
   int level_;
 };
 
+static_assert(SectionVisitor<InventoryVisitor>);
+
 }  // namespace
 
 void WalkSection(SceneryOpener& opener, const std::string& name, ObjectKind kind, int level,
                  const LatitudeBands& bands, RecordObserver& observer) {
   const std::unique_ptr<SceneryFile> file = OpenSceneryFile(opener, name);
   SceneryFile& f = *file;
-  InventoryVisitor visitor(observer, bands, kind == ObjectKind::kTexture ? level : 1);
+  InventoryVisitor visitor(observer, bands, level);
   if (!WalkSectionWith(f, KindWordOf(kind).section, level, visitor)) throw TexWorkBoundError(name);
 }
 

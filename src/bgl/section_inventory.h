@@ -11,9 +11,9 @@
 namespace zw {
 
 // Opens `name` and walks the section that holds `kind` (the VOR/ILS section
-// for either of its kinds; the texture grid of `level`, 1 to 6), reporting
-// every record the walk meets, of every kind it distinguishes, with
-// `disabled` false. Nothing is written; every texture row is walked. Fails
+// for either of its kinds; the texture grid of `level`, 1 to kTexLevels, 0
+// for the other sections), reporting every record the walk meets, of every
+// kind it distinguishes, with `disabled` false. Nothing is written; every texture row is walked. Fails
 // as the editor's walk does: a read before the start of the file, and a
 // texture walk past its work bound (PlatformError naming the file).
 void WalkSection(SceneryOpener& opener, const std::string& name, ObjectKind kind, int level,

@@ -4,19 +4,8 @@
 // bytes as they were read. Every walk ends on any bytes: each step moves
 // forward, and bytes past the end read as zero.
 //
-// The visitor is a template parameter:
-//   template <class Layout> void Met(int64_t offset, const uint8_t* record);
-//       a record of that layout at `offset`; `record` holds at least
-//       Layout::kReadable bytes from its kind byte (zero past the end).
-//   template <class A, class B> void MetOneOf(int64_t offset,
-//                                             const uint8_t* record, bool b);
-//       Met<B> when b, else Met<A>: two layouts that share their position
-//       fields, told apart without a branch where that pays.
-//   bool WalkRow(int16_t row);
-//       texture grids: whether the run of that row is walked.
-//   void Cell(int64_t offset, const uint8_t* record, int16_t row);
-//       a TexCellRecord of a walked row; `record` holds its first 5 bytes.
-// A visitor that also has
+// The visitor is a template parameter, a SectionVisitor (section_visitor.h
+// lists its calls). A visitor that also has
 //   void Stepped(WalkRead what, int64_t at, uint64_t bytes);
 //   void Moved(int64_t at, int64_t moved);
 // is told, before it hears of the record there, which bytes each step
@@ -38,6 +27,7 @@
 #include "bgl/bgl_header.h"
 #include "bgl/record_layouts.h"
 #include "bgl/scenery_file.h"
+#include "bgl/section_visitor.h"
 #include "platform/disk.h"
 #include "platform/platform_error.h"
 #include "zonelist/object_kinds.h"
@@ -130,7 +120,7 @@ constexpr std::array<uint8_t, 256> ByKind(
 }
 
 // The NDB section: filler (two zero bytes end it), skip records, NDB records.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kNdbSection);
   TellRead(visitor, WalkRead::kPointer, BglHeader::kNdbSection, 0xF);
@@ -151,7 +141,7 @@ void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
 
 // The VOR/ILS section: zero filler does not end it; it ends at a kind it
 // does not hold or once the walk has passed the end of the file.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kVorIlsSection);
   TellRead(visitor, WalkRead::kPointer, BglHeader::kVorIlsSection, 0xF);
@@ -175,7 +165,7 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
 // The marker section: markers, filler (two zero bytes end it), skip
 // records and records whose second byte gives their length; kind 1 ends it,
 // and so does passing the end of the file.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kMarkerSection);
   TellRead(visitor, WalkRead::kPointer, BglHeader::kMarkerSection, 0xF);
@@ -205,7 +195,7 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
 // frequency records; it ends at a kind it does not hold, at a length of 0
 // or less, and once the walk has passed the end of the file. A negative
 // section pointer makes the first read fail.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkComSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kComSection);
   TellRead(visitor, WalkRead::kPointer, BglHeader::kComSection, 0xF);
@@ -236,7 +226,7 @@ void WalkComSection(SceneryFile& file, Visitor& visitor) {
 // kind 37 and object records. It goes on only while no read has run past
 // the end of the file (the pointer's read counts). A negative pointer makes
 // the first read fail.
-template <class Visitor>
+template <SectionVisitor Visitor>
 void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
   const int64_t length = file.Length();
   if (BglHeader::kSceneSection + 4 > length) return;  // the pointer's read is short
@@ -278,7 +268,7 @@ inline constexpr int64_t kTexStepsPerByte = 1;
 // records only lie further on), which stays. False when the walk stopped
 // because it had stepped over more than kTexStepsPerByte run records per
 // byte of the file.
-template <class Visitor>
+template <SectionVisitor Visitor>
 bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::TexSection(level));
   TellRead(visitor, WalkRead::kPointer, BglHeader::TexSection(level), 0xF);
@@ -328,7 +318,7 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
 
 // The walk of `section` (for the texture grids, of `level`, 1 to 6) with
 // `visitor`; false when a texture walk stopped at its work bound.
-template <class Visitor>
+template <SectionVisitor Visitor>
 bool WalkSectionWith(SceneryFile& file, SectionKind section, int level, Visitor& visitor) {
   switch (section) {
     case SectionKind::kCom: WalkComSection(file, visitor); return true;

@@ -91,6 +91,8 @@ Flow HandleEntry(Run& run, const std::string& line, bool line_is_utf8) {
     Skip(console);
     return Flow::kGoOn;
   }
+  // The editors and everything after them take the corners ordered.
+  OrderCorners(state.zoneEntry);
   PrintSummary(console, state.zoneEntry, line_is_utf8);
   run.observer.Accepted(state.zoneEntry);
   console.PrintLine("Press <Esc> to abort, <s> to skip this entry, <c> to continue");
@@ -136,12 +138,11 @@ std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone) {
   return words;
 }
 
-void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8) {
+void PrintSummary(Console& console, const ZoneEntry& zone, bool line_is_utf8) {
   console.EndLine();
   console.SetColors(kWhite, kBlack);
   console.Print("File(s): ");
   console.PrintForeign(zone.filePattern, line_is_utf8);
-  OrderCorners(zone);
   if (zone.isRectangle) {
     ShowPosition(console, zone.lat1, zone.lon1);
     console.Print(" to ");
@@ -194,7 +195,7 @@ int RunProgram(PlatformSet& platform, const std::string& tail) {
   ProgramState state;
   if (!RunStartup(platform, state, tail)) return 0;
   DiskSceneryOpener opener(platform.disk, state.sceneryDir);
-  BglSectionEditors editors(opener, state);
+  BglSectionEditors editors(opener, state.bands, state.fileDeletedCount);
   RunZoneLists(platform, state, editors);
   return 0;
 }

@@ -27,13 +27,12 @@ inline RunObserver& NoRunObserver() {
 void RunZoneLists(PlatformSet& platform, ProgramState& state, SectionEditors& editors,
                   RunObserver& observer = NoRunObserver());
 
-// The keywords of the kinds the entry names, in the summary's order
-// ("IMO", "NDB", "VOR", "TEX", "SCE", "ILS", "AIR", "COM").
+// The keywords of the kinds the entry names, in the summary's order (each
+// kind's summaryPlace in the kind table).
 std::vector<std::string_view> SummaryKinds(const ZoneEntry& zone);
 
-// Prints the summary of an accepted entry; for a rectangle entry it first
-// orders the corners in `zone` (south-west corner first).
-void PrintSummary(Console& console, ZoneEntry& zone, bool line_is_utf8);
+// Prints the summary of an accepted entry, whose corners are ordered.
+void PrintSummary(Console& console, const ZoneEntry& zone, bool line_is_utf8);
 
 // The whole program after the platform is set up, with the real editors on
 // the platform's disk. Returns the exit status (0 on every path it takes).

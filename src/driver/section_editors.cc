@@ -1,14 +1,18 @@
 #include "driver/section_editors.h"
 
+#include <stdexcept>
+
 #include "bgl/editors.h"
 
 namespace zw {
 
-void BglSectionEditors::BeginEntry(const ZoneEntry& zone) { thresholds_.emplace(zone); }
+void BglSectionEditors::BeginEntry(const ZoneEntry& zone) {
+  thresholds_.emplace(zone_.emplace(zone));
+}
 
 void BglSectionEditors::Edit(SectionKind section, const std::string& name, int level) {
-  EditorContext ctx{opener_, state_.zoneEntry, state_.bands, state_.fileDeletedCount,
-                    thresholds_ ? &*thresholds_ : nullptr, observer_, area_};
+  if (!zone_) throw std::logic_error("BglSectionEditors::Edit before BeginEntry");
+  EditorContext ctx{opener_, *zone_, bands_, count_, &*thresholds_, observer_, area_};
   EditSection(ctx, section, name, level);
 }
 

@@ -8,8 +8,10 @@
 
 #include "bgl/editors.h"
 #include "bgl/scenery_file.h"
-#include "driver/program_state.h"
+#include "geo/coordinates.h"
+#include "geo/zone.h"
 #include "zonelist/object_kinds.h"
+#include "zonelist/zone_entry.h"
 
 namespace zw {
 
@@ -20,20 +22,20 @@ class SectionEditors {
   // first file.
   virtual void BeginEntry(const ZoneEntry& /*zone*/) {}
   // Edits one section of the file `name`; `level` is the texture grid's (1
-  // to 6), else 0.
+  // to kTexLevels), else 0.
   virtual void Edit(SectionKind section, const std::string& name, int level) = 0;
   // Called after the last editor call on a file.
   virtual void EndFile() {}
 };
 
-// The real editors on the files `opener` opens, against the state's current
-// zone entry, counting into its fileDeletedCount, and telling `observer` (if
-// any) of every record they meet.
+// The real editors on the files `opener` opens, against the zone entry of
+// the last BeginEntry, counting into `fileDeletedCount`, and telling
+// `observer` (if any) of every record they meet.
 class BglSectionEditors : public SectionEditors {
  public:
-  BglSectionEditors(SceneryOpener& opener, ProgramState& state,
+  BglSectionEditors(SceneryOpener& opener, const LatitudeBands& bands, float& fileDeletedCount,
                     RecordObserver* observer = nullptr)
-      : opener_(opener), state_(state), observer_(observer) {}
+      : opener_(opener), bands_(bands), count_(fileDeletedCount), observer_(observer) {}
   void BeginEntry(const ZoneEntry& zone) override;
   void Edit(SectionKind section, const std::string& name, int level) override;
   void EndFile() override { opener_.LetGo(); }
@@ -43,16 +45,17 @@ class BglSectionEditors : public SectionEditors {
 
  private:
   SceneryOpener& opener_;
-  ProgramState& state_;
+  const LatitudeBands& bands_;
+  float& count_;
   RecordObserver* observer_;
   const ZoneThresholds* area_ = nullptr;
-  // The current entry's zone test, built once for all its files.
+  // The current entry, and its zone test built once for all its files.
+  std::optional<ZoneEntry> zone_;
   std::optional<ZoneThresholds> thresholds_;
 };
 
-// Calls the editors the entry's kinds ask for, in the fixed order COM, SCE,
-// NDB, IMO, VOR/ILS (once for either flag), TEX (levels 1 to 6), then ends
-// the file.
+// Calls the editors the entry's kinds ask for, in the call order
+// (ForEachEditorCall), then ends the file.
 void CallEditors(const ZoneEntry& zone, SectionEditors& editors, const std::string& name);
 
 }  // namespace zw

@@ -288,7 +288,7 @@ JournalRecord ReadRecord(int line, const JsonValue& value, const JournalHeader& 
   if (word == words.end()) reader.Fail("an unknown record kind");
   kind = *word->kind;
   record.recordKind = static_cast<int>(reader.Count(value, "recordKind", 255));
-  if (value.Find("level")) record.level = static_cast<int>(reader.Count(value, "level", 6));
+  if (value.Find("level")) record.level = static_cast<int>(reader.Count(value, "level", kTexLevels));
   record.offset = reader.Count(value, "offset", kMaxLength);
   if (record.offset >= length) reader.Fail("a record outside the file's length");
   // A position is for people; null (a cell without one) reads as NaN.

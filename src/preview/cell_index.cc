@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "bgl/bgl_header.h"
 #include "bgl/tex_cell.h"
+#include "zonelist/object_kinds.h"
 
 namespace zw::preview {
 
@@ -32,8 +34,8 @@ std::optional<int> RowAt(const LatitudeBands& bands, int s, double latitude) {
 
 std::optional<CellIndex> CellIndexAt(const LatitudeBands& bands, int level, double latitude,
                                      double longitude) {
-  if (level < 1 || level > 6 || !(bands.texColumnWidth > 0)) return std::nullopt;
-  const int s = 1 << (level - 1);
+  if (level < 1 || level > kTexLevels || !(bands.texColumnWidth > 0)) return std::nullopt;
+  const int s = levelScale(level);
   const std::optional<int> row = RowAt(bands, s, latitude);
   if (!row) return std::nullopt;
   // Columns 0 .. 128 s lie east of longitude 0, the ones above it west.

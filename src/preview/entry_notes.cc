@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "bgl/bgl_header.h"
 #include "bgl/tex_cell.h"
 #include "driver/position_text.h"
 #include "geo/coordinates.h"
@@ -192,8 +193,8 @@ bool NamesAnyKind(const ZoneEntry& zone, bool texture) {
 // row of any level.
 bool ReachesMovedCells(const ZoneEntry& zone) {
   static const LatitudeBands bands = BuildLatitudeBandTable();
-  for (int level = 1; level <= 6; ++level) {
-    const int s = 1 << (level - 1);
+  for (int level = 1; level <= kTexLevels; ++level) {
+    const int s = levelScale(level);
     const int16_t column = static_cast<int16_t>(128 * s);
     // Every row that has a place: band indices up to 256.
     const int last = 257 * s - 1;

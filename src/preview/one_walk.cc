@@ -212,7 +212,7 @@ class ManyEntries {
         visitors_(visitors),
         watch_(watch),
         bands_(bands),
-        scale_(levelScale(level)),
+        scale_(level > 0 ? levelScale(level) : 0),
         span_(span),
         length_(length) {
     rowWalked_.resize(visitors.size());
@@ -333,13 +333,6 @@ class WatchedWrites final : public SceneryFile {
   ManyEntries& many_;
 };
 
-// The kinds a walk of `section` may disable for the entry.
-uint8_t WantedKinds(const ZoneEntry& zone, SectionKind section) {
-  if (section != SectionKind::kVorIls) return kAllKinds;
-  return static_cast<uint8_t>((FlagSet(zone.vor) ? KindBit(ObjectKind::kVor) : 0) |
-                              (FlagSet(zone.ils) ? KindBit(ObjectKind::kIls) : 0));
-}
-
 bool Calls(const ZoneEntry& zone, SectionKind section, int level) {
   bool calls = false;
   ForEachEditorCall(zone, [&](SectionKind s, int l) { calls = calls || (s == section && l == level); });
@@ -364,13 +357,13 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
     for (int s = 0; s < kSections; ++s) {
       const SectionKind section = static_cast<SectionKind>(s);
       for (int level = section == SectionKind::kTex ? 1 : 0;
-           level <= (section == SectionKind::kTex ? 6 : 0); ++level) {
+           level <= (section == SectionKind::kTex ? kTexLevels : 0); ++level) {
         active.clear();
         for (size_t k = 0; k < entries.size(); ++k)
           if (Calls(entries[k]->zone, section, level)) active.push_back(k);
         if (active.empty()) continue;
         const std::unique_ptr<SceneryFile> file = OpenSceneryFile(opener, name);
-        ManyEntries many(index, entries, byEntry, watch, bands, level == 0 ? 1 : level,
+        ManyEntries many(index, entries, byEntry, watch, bands, level,
                          SpanOf(section), file->Length());
         watch.BeginWalk(section != SectionKind::kTex);
         WatchedWrites watched(*file, many);
@@ -382,7 +375,7 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
           const EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds, &keep[k],
                                   &e.area};
           byEntry[k] = &visitors.emplace_back(ctx, watched, e.thresholds,
-                                              WantedKinds(e.zone, section), level == 0 ? 1 : level);
+                                              WantedKinds(e.zone, section), level);
         }
         const bool ended = WalkSectionWith(*file, section, level, many);
         file->Flush();

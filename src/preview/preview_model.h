@@ -44,7 +44,7 @@ struct ZoneFeature {
   int line = 0;
   // The entry's text: its line, left-trimmed.
   std::string entry;
-  // The entry's kind words in summary order ("IMO", "NDB", ...).
+  // The entry's kind words in summary order (SummaryKinds).
   std::vector<std::string> kinds;
   bool isRectangle = false;
   // Ordered corners (rectangle: south-west in lat1/lon1, north-east in

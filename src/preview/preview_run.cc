@@ -199,7 +199,7 @@ bool SharesAFile(Disk& disk, const std::string& sceneryDir,
 void SimulateEntryByEntry(QuietPlatform& quiet, ProgramState& state, RunObserver& run,
                           RecordObserver& records, bool nearZoneOnly) {
   OverlaySceneryOpener opener(quiet.platform.disk, state.sceneryDir);
-  BglSectionEditors editors(opener, state, &records);
+  BglSectionEditors editors(opener, state.bands, state.fileDeletedCount, &records);
   NearZoneEditors nearZone(editors);
   RunZoneLists(quiet.platform, state,
                nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors, run);

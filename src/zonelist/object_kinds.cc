@@ -6,7 +6,7 @@ namespace zw {
 
 namespace {
 
-constexpr std::array<KindWord, 8> kWords = {{
+constexpr std::array<KindWord, kObjectKinds + 1> kWords = {{
     {"VOR", &ZoneEntry::vor, 2, ObjectKind::kVor, SectionKind::kVorIls, "VOR"},
     {"ILS", &ZoneEntry::ils, 5, ObjectKind::kIls, SectionKind::kVorIls, "ILS"},
     {"NDB", &ZoneEntry::ndb, 1, ObjectKind::kNdb, SectionKind::kNdb, "NDB"},
@@ -35,6 +35,19 @@ const KindWord* FindKindWord(std::string_view word) {
 }
 
 const KindWord& KindWordOf(ObjectKind kind) { return kWords[static_cast<size_t>(kind)]; }
+
+uint8_t WantedKinds(const ZoneEntry& zone, SectionKind section) {
+  uint8_t all = 0;
+  uint8_t named = 0;
+  int kinds = 0;
+  for (const KindWord& row : kWords) {
+    if (!row.kind || row.section != section) continue;
+    ++kinds;
+    all |= KindBit(*row.kind);
+    if (FlagSet(zone.*row.flag)) named |= KindBit(*row.kind);
+  }
+  return kinds > 1 ? named : all;
+}
 
 std::string_view SectionName(SectionKind section) {
   if (section == SectionKind::kVorIls) return "VOR/ILS";

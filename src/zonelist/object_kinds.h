@@ -16,11 +16,21 @@ namespace zw {
 
 // The kinds of object the walks meet.
 enum class ObjectKind : uint8_t { kVor, kIls, kNdb, kMarker, kCom, kScenery, kTexture };
-inline constexpr int kObjectKinds = 7;
+inline constexpr int kObjectKinds = static_cast<int>(ObjectKind::kTexture) + 1;
+
+// A set of object kinds, one bit each.
+static_assert(kObjectKinds <= 8, "a set of kinds is a uint8_t");
+inline constexpr uint8_t KindBit(ObjectKind kind) {
+  return static_cast<uint8_t>(1u << static_cast<unsigned>(kind));
+}
 
 // The sections the editors walk, in the order they are called for a file.
 enum class SectionKind : uint8_t { kCom, kScene, kNdb, kMarker, kVorIls, kTex };
-inline constexpr int kSections = 6;
+inline constexpr int kSections = static_cast<int>(SectionKind::kTex) + 1;
+
+// The texture grids have six levels of detail, 1 to kTexLevels; the editors
+// walk the grids once per level.
+inline constexpr int kTexLevels = 6;
 
 struct KindWord {
   std::string_view word;           // in a zone list, and in the summary
@@ -43,9 +53,14 @@ const KindWord& KindWordOf(ObjectKind kind);
 // The section's name: its word, "VOR/ILS" for the section of both.
 std::string_view SectionName(SectionKind section);
 
+// The kinds an editor call on `section` disables for the entry: of a
+// section that holds one kind, that kind; of a section that holds several
+// (VOR and ILS), those the entry names.
+uint8_t WantedKinds(const ZoneEntry& zone, SectionKind section);
+
 // Calls `call(section, level)` for every editor call the entry's flags ask
 // for, in the call order: a section once when any of its kinds is named
-// (level 0), the texture grids once per level, 1 to 6.
+// (level 0), the texture grids once per level, 1 to kTexLevels.
 template <class Call>
 void ForEachEditorCall(const ZoneEntry& zone, Call&& call) {
   bool wanted[kSections] = {};
@@ -55,7 +70,7 @@ void ForEachEditorCall(const ZoneEntry& zone, Call&& call) {
     if (!wanted[i]) continue;
     const SectionKind section = static_cast<SectionKind>(i);
     if (section == SectionKind::kTex) {
-      for (int level = 1; level <= 6; ++level) call(section, level);
+      for (int level = 1; level <= kTexLevels; ++level) call(section, level);
     } else {
       call(section, 0);
     }

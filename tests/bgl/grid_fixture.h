@@ -16,6 +16,7 @@
 #include "geo/coordinates.h"
 #include "zonelist/zone_entry.h"
 #include "support/memory_scenery_file.h"
+#include "support/zone_entries.h"
 
 namespace zw::gridfx {
 
@@ -62,27 +63,17 @@ inline int32_t LonUnits(double degrees) {
   return static_cast<int32_t>(std::lround(degrees * 46603.377778));
 }
 
-inline ZoneEntry Rectangle(float lat1, float lon1, float lat2, float lon2) {
+// Zones of entries for the file pattern "TEST".
+inline ZoneEntry TestPattern() {
   ZoneEntry zone;
   zone.filePattern = "TEST";
-  zone.isRectangle = true;
-  zone.lat1 = lat1;
-  zone.lon1 = lon1;
-  zone.lat2 = lat2;
-  zone.lon2 = lon2;
   return zone;
 }
-
+inline ZoneEntry Rectangle(float lat1, float lon1, float lat2, float lon2) {
+  return RectangleEntry(lat1, lon1, lat2, lon2, TestPattern());
+}
 inline ZoneEntry Circle(float lat, float lon, float range) {
-  ZoneEntry zone;
-  zone.filePattern = "TEST";
-  zone.isRectangle = false;
-  zone.lat1 = lat;
-  zone.lon1 = lon;
-  zone.lat2 = -1;
-  zone.lon2 = -1;
-  zone.range = range;
-  return zone;
+  return CircleEntry(lat, lon, range, TestPattern());
 }
 
 // One in-memory scenery file named kFileName and an editor context on it.

@@ -23,6 +23,7 @@
 #include "platform/platform_error.h"
 #include "zonelist/zone_entry.h"
 #include "support/memory_scenery_file.h"
+#include "support/zone_entries.h"
 
 namespace zw::navfx {
 
@@ -104,23 +105,10 @@ inline ZoneEntry AllKinds() {
 }
 
 inline ZoneEntry Rectangle(float lat1, float lon1, float lat2, float lon2) {
-  ZoneEntry zone = AllKinds();
-  zone.isRectangle = true;
-  zone.lat1 = lat1;
-  zone.lon1 = lon1;
-  zone.lat2 = lat2;
-  zone.lon2 = lon2;
-  return zone;
+  return RectangleEntry(lat1, lon1, lat2, lon2, AllKinds());
 }
-
 inline ZoneEntry Circle(float lat, float lon, float range) {
-  ZoneEntry zone = AllKinds();
-  zone.lat1 = lat;
-  zone.lon1 = lon;
-  zone.lat2 = -1;
-  zone.lon2 = -1;
-  zone.range = range;
-  return zone;
+  return CircleEntry(lat, lon, range, AllKinds());
 }
 
 // An in-memory scenery file that reports to its opener. With a view (the

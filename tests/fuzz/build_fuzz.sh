@@ -15,10 +15,13 @@ shift 5
 targets=("${@/%/_fuzz}")
 (( ${#targets[@]} )) || { echo "build_fuzz.sh: no TARGET" >&2; exit 1; }
 
+# The fuzzer runtime's package, as the prerequisites list names it.
+fuzz_runtime=$(awk '$1 ~ /^libclang-rt-/ {print $1}' "$(dirname "$0")/../../.ci/packages")
+
 skip() {
   # No fuzz target of an earlier build may run in place of this one.
   rm -f "$build"/tests/fuzz/*_fuzz
-  echo "SKIPPED: $* (the fuzz targets need clang++ and libclang-rt-14-dev)"
+  echo "SKIPPED: $* (the fuzz targets need clang++ and $fuzz_runtime)"
   exit 77
 }
 

@@ -16,7 +16,9 @@ seconds=${4:-30}
 target=$(basename "$binary")
 
 if [ ! -x "$binary" ]; then
-  echo "SKIPPED: $binary was not built (the fuzz targets need clang++ and libclang-rt-14-dev)"
+  # The fuzzer runtime's package, as the prerequisites list names it.
+  fuzz_runtime=$(awk '$1 ~ /^libclang-rt-/ {print $1}' "$(dirname "$0")/../../.ci/packages")
+  echo "SKIPPED: $binary was not built (the fuzz targets need clang++ and $fuzz_runtime)"
   exit 77
 fi
 

@@ -12,6 +12,7 @@
 
 #include "geo/coordinates.h"
 #include "geo/zone.h"
+#include "support/zone_entries.h"
 
 namespace zw {
 namespace {
@@ -26,24 +27,9 @@ int32_t Clamp(int64_t v) {
 }
 
 ZoneEntry Rectangle(float lat1, float lon1, float lat2, float lon2) {
-  ZoneEntry zone;
-  zone.isRectangle = true;
-  zone.lat1 = lat1;
-  zone.lon1 = lon1;
-  zone.lat2 = lat2;
-  zone.lon2 = lon2;
-  return zone;
+  return RectangleEntry(lat1, lon1, lat2, lon2);
 }
-
-ZoneEntry Circle(float lat, float lon, float range) {
-  ZoneEntry zone;
-  zone.lat1 = lat;
-  zone.lon1 = lon;
-  zone.lat2 = -1;
-  zone.lon2 = -1;
-  zone.range = range;
-  return zone;
-}
+ZoneEntry Circle(float lat, float lon, float range) { return CircleEntry(lat, lon, range); }
 
 // The degrees of a value, as a single: a corner that lies exactly on a
 // value's position (or just off it) is where an inexact threshold shows.

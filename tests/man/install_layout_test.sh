@@ -1,14 +1,14 @@
 #!/bin/sh
 # Installs a build tree into a scratch prefix, stripped as the README shows,
-# and checks the layout: the program, its man page, the licence and the
-# README where they belong, and the installed program runs.
-# Usage: install_layout_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR SOURCE_PAGE
-#                               DOCDIR SOURCE_DIR [COMPANION_PAGE...]
-# Each COMPANION_PAGE (doc/NAME.1) names a companion program NAME, which is
-# checked the same way, and must answer --version.
+# and checks the layout: each program and its man page, the licence and the
+# README where they belong, and the installed programs run.
+# Usage: install_layout_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR DOCDIR
+#                               SOURCE_DIR PAGE...
+# Each PAGE (doc/NAME.1) names a program NAME, installed with its page; the
+# companions (every NAME but zonewipe) must answer --version.
 set -u
-cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 source_page=$6 docdir=$7 source_dir=$8
-shift 8
+cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 docdir=$6 source_dir=$7
+shift 7
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/zonewipe-install.XXXXXX") || exit 1
 trap 'rm -rf "$prefix"' EXIT
@@ -21,31 +21,22 @@ fi
 
 status=0
 program=$prefix/root/$bindir/zonewipe
-page=$prefix/root/$mandir/man1/zonewipe.1
-if [ ! -x "$program" ]; then
-  echo "missing or not executable: $bindir/zonewipe" >&2
-  status=1
-fi
-if [ ! -f "$page" ]; then
-  echo "missing: $mandir/man1/zonewipe.1" >&2
-  status=1
-elif ! cmp -s "$page" "$source_page"; then
-  echo "$mandir/man1/zonewipe.1 differs from $source_page" >&2
-  status=1
-fi
-companions=
-for companion_page in "$@"; do
-  name=$(basename "$companion_page" .1)
-  companions="$companions, $name and its page"
+installed=
+for source_page in "$@"; do
+  name=$(basename "$source_page" .1)
+  installed="$installed, $bindir/$name and $mandir/man1/$name.1"
   if [ ! -x "$prefix/root/$bindir/$name" ]; then
     echo "missing or not executable: $bindir/$name" >&2
     status=1
-  elif ! "$prefix/root/$bindir/$name" --version >/dev/null; then
+  elif [ "$name" != zonewipe ] && ! "$prefix/root/$bindir/$name" --version >/dev/null; then
     echo "installed $name --version failed" >&2
     status=1
   fi
-  if ! cmp -s "$prefix/root/$mandir/man1/$name.1" "$companion_page"; then
-    echo "$mandir/man1/$name.1 is missing or differs from $companion_page" >&2
+  if [ ! -f "$prefix/root/$mandir/man1/$name.1" ]; then
+    echo "missing: $mandir/man1/$name.1" >&2
+    status=1
+  elif ! cmp -s "$prefix/root/$mandir/man1/$name.1" "$source_page"; then
+    echo "$mandir/man1/$name.1 differs from $source_page" >&2
     status=1
   fi
 done
@@ -84,4 +75,4 @@ case $out in
   *) printf '%s\n' "$out" >&2; echo "installed zonewipe did not report the missing scenery" >&2; exit 1 ;;
 esac
 
-echo "installed: $bindir/zonewipe, $mandir/man1/zonewipe.1, $docdir/LICENSE, $docdir/README.md$companions"
+echo "installed: ${installed#, }, $docdir/LICENSE, $docdir/README.md"

@@ -11,8 +11,11 @@
 #               zonewipe
 #   console     the console tests in tmux and the runs in a pipe (TEST_BINARY:
 #               windows_e2e_tests; FILTER, a GoogleTest filter, picks some)
-# Prints SKIPPED and the reason, and exits 77, where mingw-w64, wine or the
-# GoogleTest sources are missing.
+# The Linux build looks for the tools (tests/windows/CMakeLists.txt) and
+# says in the environment what it found: ZW_WINDOWS_WINE, wine's path;
+# ZW_MINGW_PREFIX, the cross tools' prefix; ZW_WINDOWS_MISSING, empty, or
+# the tool that is missing, in which case this prints SKIPPED and that
+# reason and exits 77.
 set -u
 step=$1 src=$2 linux_build=$3 test_binary=${4:-} filter=${5:-*}
 win=$linux_build/windows
@@ -21,12 +24,8 @@ skip() {
   echo "SKIPPED: $*"
   exit 77
 }
-command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
-  skip "no mingw-w64 cross compiler (apt-get install g++-mingw-w64-x86-64)"
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-[ -x "$wine" ] || skip "no wine64 (apt-get install wine64)"
-[ -f /usr/src/googletest/CMakeLists.txt ] ||
-  skip "no GoogleTest sources in /usr/src/googletest (apt-get install googletest)"
+[ -z "${ZW_WINDOWS_MISSING:-}" ] || skip "$ZW_WINDOWS_MISSING"
+wine=${ZW_WINDOWS_WINE:?no wine path from the Linux build}
 
 export WINEPREFIX=$win/wineprefix WINEDEBUG=-all
 # The wine server stays up between the many short runs of the tests.
@@ -95,7 +94,7 @@ case $step in
     done
     # Statically linked: only DLLs that come with Windows.
     for exe in "$tmp/x/$top"/*.exe; do
-      dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
+      dlls=$("$ZW_MINGW_PREFIX-objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
       for dll in $dlls; do
         case $dll in
           kernel32.dll | msvcrt.dll | user32.dll | shell32.dll | advapi32.dll | api-ms-win-*.dll) ;;
