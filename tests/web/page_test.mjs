@@ -51,9 +51,13 @@ async function open(browser, file) {
   return { page, errors, loadMs };
 }
 
-// Distinct records drawn as disabled, by file and offset, optionally only
-// the picked ones.
+// Distinct records drawn as disabled (the picked entry's, one element
+// each), by file and offset.
 const countDisabled = (page, sel) => page.$$eval(sel, els => new Set(els.map(e => e.dataset.file + "\n" + e.dataset.offset)).size);
+// Distinct records the page holds as disabled, and the disabled objects the
+// map draws (one symbol for those that share a few pixels).
+const heldDisabled = page => page.evaluate(() => window.zonewipePreview.disabledRecords());
+const drawnDisabled = page => page.evaluate(() => window.zonewipePreview.drawn().filter(d => d[4]).reduce((n, d) => n + d[3], 0));
 
 async function zoomStep(page) {
   const before = await page.evaluate(() => window.zonewipePreview.renders());
@@ -115,7 +119,7 @@ async function placeChecks(page, report) {
 // Every kind has a shape of its own, the same kept and disabled; kept and
 // disabled differ by fill and colour.
 async function shapeChecks(page) {
-  const legend = await page.$$eval("#legend div[data-kind]", rows => rows.map(r => {
+  const legend = await page.$$eval("#legend label[data-kind]", rows => rows.map(r => {
     const [kept, disabled] = [...r.querySelectorAll("path")];
     const style = p => { const c = getComputedStyle(p); return [c.fill, c.stroke].join(" "); };
     return { kind: r.dataset.kind, kept: kept.getAttribute("d"), disabled: disabled.getAttribute("d"), keptStyle: style(kept), disabledStyle: style(disabled) };
@@ -129,7 +133,10 @@ async function shapeChecks(page) {
     check(!seen.has(k.kept), `${k.kind} has the shape of ${seen.get(k.kept)}`);
     seen.set(k.kept, k.kind);
   }
-  // On the map, each disabled object in its kind's shape.
+  await pickedShapeChecks(page);
+}
+// On the map, each picked disabled object in its kind's shape.
+async function pickedShapeChecks(page) {
   const drawn = await page.$$eval("#map .obj.disabled", els => els.map(e => [e.dataset.kind, e.getAttribute("d")]));
   const byKind = new Map();
   for (const [kind, d] of drawn) {
@@ -152,8 +159,7 @@ async function pageChecks(browser, file, expected) {
   const map = await (await page.$("#map")).boundingBox();
   const opening = await view();
 
-  check(await countDisabled(page, ".obj.disabled") === expected,
-    `disabled records drawn: ${await countDisabled(page, ".obj.disabled")}, expected ${expected}`);
+  check(await heldDisabled(page) === expected, `disabled records: ${await heldDisabled(page)}, expected ${expected}`);
   check(await page.evaluate(() => window.zwInjected) === undefined, "text from the data ran as script");
   await shapeChecks(page);
   if (reportFile) await placeChecks(page, reportFile);
@@ -162,8 +168,11 @@ async function pageChecks(browser, file, expected) {
   const outside = await page.evaluate(() => {
     const svg = document.getElementById("map").getBoundingClientRect();
     const boxes = [...document.querySelectorAll("#map .zone")].map(z => z.getBoundingClientRect()).filter(b => b.width > 0);
-    const items = boxes.length ? boxes : [...document.querySelectorAll("#map .obj.disabled, #map .kept")].map(e => e.getBoundingClientRect()).filter(b => b.width > 0);
-    return items.filter(b => b.left < svg.left - 1 || b.right > svg.right + 1 || b.top < svg.top - 1 || b.bottom > svg.bottom + 1).length;
+    if (boxes.length)
+      return boxes.filter(b => b.left < svg.left - 1 || b.right > svg.right + 1 || b.top < svg.top - 1 || b.bottom > svg.bottom + 1).length;
+    const z = window.zonewipePreview, places = [];
+    for (let i = 0; i < z.objects(); i++) places.push(z.xy(i));
+    return places.filter(p => p && (p[0] < 0 || p[0] > svg.width || p[1] < 0 || p[1] > svg.height)).length;
   });
   check(outside === 0, `${outside} zones (or objects) lie outside the opening view`);
 
@@ -171,12 +180,16 @@ async function pageChecks(browser, file, expected) {
   // One that shares its pixel with no other, so that the pointer lands on it.
   const findTarget = () => page.evaluate(() => {
     const svg = document.getElementById("map").getBoundingClientRect();
-    const all = [...document.querySelectorAll("#map .obj.disabled")].map(e => {
+    const z = window.zonewipePreview;
+    const picked = [...document.querySelectorAll("#map .obj.disabled.picked")].map(e => {
       const m = /translate\(([-\d.]+) ([-\d.]+)\)/.exec(e.getAttribute("transform") || "");
-      // The details show the file's name as a console shows it.
-      return m && { x: svg.left + Number(m[1]), y: svg.top + Number(m[2]), file: window.zonewipePreview.shown(e.dataset.file), offset: e.dataset.offset };
+      return m && [Number(e.dataset.index), Number(m[1]), Number(m[2]), 1, true];
     }).filter(Boolean);
-    return all.find(a => a.x > svg.left + 10 && a.x < svg.right - 10 && a.y > svg.top + 10 && a.y < svg.bottom - 10 &&
+    const all = (picked.length ? picked : z.drawn()).map(([i, x, y, count, disabled]) => ({
+      // The details show the file's name as a console shows it.
+      x: svg.left + x, y: svg.top + y, count, disabled, file: z.shown(z.object(i).file), offset: String(z.object(i).offset),
+    }));
+    return all.find(a => a.disabled && a.count === 1 && a.x > svg.left + 10 && a.x < svg.right - 10 && a.y > svg.top + 10 && a.y < svg.bottom - 10 &&
       all.every(b => b === a || Math.hypot(a.x - b.x, a.y - b.y) > 2)) || null;
   });
   let target = await findTarget();
@@ -194,7 +207,7 @@ async function pageChecks(browser, file, expected) {
     check(text.includes("disabled by") && text.includes(target.file) && text.includes(target.offset),
       `hover shows no details of the disabled record at ${target.offset}: ${text}`);
     await page.mouse.click(target.x, target.y);
-    await page.mouse.move(map.x + 2, map.y + 2);
+    await page.mouse.move(map.x - 20, map.y + map.height / 2);  // off the map
     check((await page.$eval("#details", e => e.textContent)).includes(target.offset), "a click does not keep the details");
   } else {
     check(expected === 0, "no disabled object is on screen");
@@ -219,6 +232,7 @@ async function pageChecks(browser, file, expected) {
     await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
     const got = await countDisabled(page, ".obj.disabled.picked");
     check(got === expect, `entry ${zone}: ${got} records highlighted, expected ${expect}`);
+    await pickedShapeChecks(page);
     check(await page.$eval(`.zone[data-zone="${zone}"]`, e => e.classList.contains("picked")), `entry ${zone}: zone not highlighted`);
     check(await page.$$eval(".zone.picked", e => e.length) === 1, `entry ${zone}: other zones highlighted`);
     // An entry with notes is marked in the list, and its notes show with
@@ -272,7 +286,12 @@ async function pageChecks(browser, file, expected) {
     await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
     check(test(a, await view()), `${what}: ${JSON.stringify([a, await view()])}`);
   }
-  check(await countDisabled(page, ".obj.disabled") === expected, "disabled records lost after zoom and pan");
+  check(await heldDisabled(page) === expected, "disabled records lost after zoom and pan");
+  if (expected > 0) {
+    await page.keyboard.press("0");
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+    check(await drawnDisabled(page) > 0, "no disabled object drawn after zoom and pan");
+  }
   for (const e of errors) check(false, e);
   await page.close();
 }
@@ -313,8 +332,8 @@ async function loads(browser, file, expected) {
   const drawn = await page.evaluate(() => ({
     entries: document.querySelectorAll("#entries li[data-zone]").length,
     zones: [...document.querySelectorAll("#map .zone")].filter(z => (z.getAttribute("d") || "").length > 0).length,
-    disabled: document.querySelectorAll("#map .obj.disabled").length,
-    kept: [...document.querySelectorAll("#map .kept")].filter(k => (k.getAttribute("d") || "").length > 0).length,
+    disabled: window.zonewipePreview.drawn().filter(d => d[4]).reduce((n, d) => n + d[3], 0),
+    kept: window.zonewipePreview.drawn().filter(d => !d[4]).length,
     summary: document.getElementById("summary").textContent,
   }));
   console.log(`drawn in ${(ms / 1000).toFixed(1)} s: ${drawn.summary}`);
