@@ -1,7 +1,9 @@
 #include "preview/feature_collector.h"
 
 #include "bgl/section_inventory.h"
+#include "bgl/tex_cell.h"
 #include "driver/run_loop.h"
+#include "preview/cell_index.h"
 
 namespace zw::preview {
 
@@ -12,8 +14,13 @@ void FeatureCollector::EntryBegin(int line, const std::string& text, bool /*line
   entryText_ = text;
 }
 
+void FeatureCollector::Rejected(const std::vector<std::string>& reasons) {
+  rejected_.push_back(RejectedEntry{zoneList_, line_, entryText_, reasons});
+}
+
 void FeatureCollector::Accepted(const ZoneEntry& zone) {
   zone_ = zone;
+  nearRule_.emplace(zone);
   feature_ = ZoneFeature{};
   feature_.zoneList = zoneList_;
   feature_.line = line_;
@@ -38,17 +45,25 @@ void FeatureCollector::FileBegin(const std::string& name) {
   }
   file_ = it->second;
   inFile_ = true;
+  nearSeen_.clear();
   std::set<std::pair<SectionKind, int>>& walked = walked_[file_];
   ForEachEditorCall(zone_, [&](SectionKind section, int level) { walked.emplace(section, level); });
 }
 
 void FeatureCollector::Met(const RecordMet& record) {
   if (!inFile_) return;
-  if (!all_ && !FlagSet(zone_.*KindWordOf(record.kind).flag)) return;
-  Keep(file_, record, record.disabled);
+  const bool named = FlagSet(zone_.*KindWordOf(record.kind).flag);
+  if (!all_ && !named) return;
+  std::optional<double> outside;
+  if (named && !record.disabled) {
+    outside = nearRule_->Outside(record.latitude, record.longitude);
+    if (outside && !nearSeen_.emplace(record.offset, record.level).second) outside.reset();
+  }
+  Keep(file_, record, record.disabled, outside);
 }
 
-void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disabledHere) {
+void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disabledHere,
+                            std::optional<double> outside) {
   Meeting meeting;
   meeting.file = file;
   meeting.kind = static_cast<uint8_t>(record.kind);
@@ -57,7 +72,9 @@ void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disable
   meeting.offset = record.offset;
   meeting.latitude = record.latitude;
   meeting.longitude = record.longitude;
-  meeting.entry = disabledHere ? static_cast<uint32_t>(entries_.size()) : 0;
+  meeting.entry = disabledHere || outside ? static_cast<uint32_t>(entries_.size()) : 0;
+  meeting.nearMiss = outside ? 1 : 0;
+  meeting.outside = outside.value_or(0);
   met_.Add(meeting);
 }
 
@@ -86,6 +103,7 @@ class Inventory : public RecordObserver {
 }  // namespace
 
 void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands) {
+  bands_ = &bands;
   if (!all_) return;
   // Every section with a kind, in the call order.
   ZoneEntry every;
@@ -118,8 +136,30 @@ void FeatureCollector::ForEachObject(const ObjectSink& objects) {
     object.latitude = first.latitude;
     object.longitude = first.longitude;
     object.disabledBy.clear();
-    for (size_t i = 0; i < count; ++i)
-      if (meetings[i].entry != 0) object.disabledBy.push_back(entries_[meetings[i].entry - 1]);
+    object.nearMissOf.clear();
+    for (size_t i = 0; i < count; ++i) {
+      const Meeting& m = meetings[i];
+      if (m.entry == 0) continue;
+      const EntryRef& entry = entries_[m.entry - 1];
+      if (m.nearMiss) {
+        object.nearMissOf.push_back(NearMissRef{entry.zoneList, entry.line, m.outside});
+      } else {
+        object.disabledBy.push_back(entry);
+      }
+    }
+    object.hasCell = false;
+    if (first.kind == static_cast<uint8_t>(ObjectKind::kTexture) && bands_)
+      if (const std::optional<CellIndex> cell =
+              CellIndexAt(*bands_, first.level, first.latitude, first.longitude))
+        if (const std::optional<TexCellEdges> edges =
+                TexCellEdgesOf(*bands_, static_cast<int16_t>(cell->column),
+                               static_cast<int16_t>(cell->row), 1 << (first.level - 1))) {
+          object.hasCell = true;
+          object.cellSouth = edges->south;
+          object.cellWest = edges->west;
+          object.cellNorth = edges->north;
+          object.cellEast = edges->east;
+        }
     objects(object);
   });
 }

@@ -1,8 +1,10 @@
 // Turns the run into the features of the GeoJSON and the map page: a zone
-// for every accepted entry, handed over when the entry has run, and an
-// object for every record of the entries' kinds that the walks of their
-// files met (with --all-objects, of every kind in those files), handed over
-// once the run is done and every object knows the entries that disabled it.
+// for every accepted entry, handed over when the entry has run, a rejected
+// entry for every entry the parser refused, and an object for every record
+// of the entries' kinds that the walks of their files met (with
+// --all-objects, of every kind in those files), handed over once the run is
+// done and every object knows the entries that disabled it and those that
+// kept it as a near miss, by the text report's rule.
 // The meetings wait in MetRecords, so the memory it takes does not grow
 // with the number of objects.
 #ifndef ZONEWIPE_PREVIEW_FEATURE_COLLECTOR_H_
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,6 +24,7 @@
 #include "driver/run_observer.h"
 #include "geo/coordinates.h"
 #include "preview/met_records.h"
+#include "preview/near_miss.h"
 #include "preview/preview_model.h"
 #include "zonelist/object_kinds.h"
 
@@ -38,6 +42,7 @@ class FeatureCollector : public RunObserver, public RecordObserver {
 
   void ZoneListBegin(const std::string& name) override;
   void EntryBegin(int line, const std::string& text, bool line_is_utf8) override;
+  void Rejected(const std::vector<std::string>& reasons) override;
   void Accepted(const ZoneEntry& zone) override;
   void FileBegin(const std::string& name) override;
   void FileEnd(const std::string& name, float count) override;
@@ -51,11 +56,15 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   // the run). Once, after the run.
   void Finish(SceneryOpener& opener, const LatitudeBands& bands);
   // Hands every object over, by file (in the order the run first met them)
-  // and offset; as often as wanted, after Finish.
+  // and offset, a cell with its area; as often as wanted, after Finish.
   void ForEachObject(const ObjectSink& objects);
 
+  // The rejected entries, in run order.
+  const std::vector<RejectedEntry>& rejected() const { return rejected_; }
+
  private:
-  void Keep(uint32_t file, const RecordMet& record, bool disabledHere);
+  void Keep(uint32_t file, const RecordMet& record, bool disabledHere,
+            std::optional<double> outside = std::nullopt);
 
   bool all_;
   ZoneSink zones_;
@@ -64,6 +73,10 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::string entryText_;
   ZoneEntry zone_;
   ZoneFeature feature_;
+  std::optional<NearMisses> nearRule_;  // the current entry's
+  // The near misses of the current file walk, each once (offset, level), as
+  // the text report lists them.
+  std::set<std::pair<int64_t, int>> nearSeen_;
   std::vector<Note> notes_;  // the coming entry's
   uint32_t file_ = 0;  // the file being walked, by its number
   bool inFile_ = false;
@@ -74,6 +87,8 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::vector<std::set<std::pair<SectionKind, int>>> walked_;
   // The accepted entries; a meeting names one by its place plus 1.
   std::vector<EntryRef> entries_;
+  std::vector<RejectedEntry> rejected_;
+  const LatitudeBands* bands_ = nullptr;  // from Finish
   MetRecords met_;
 };
 

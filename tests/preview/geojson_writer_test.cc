@@ -36,11 +36,18 @@ ZoneFeature Rectangle() {
   return zone;
 }
 
-template <typename Feature>
-std::string Written(void (*write)(std::ostream&, const Feature&, JsonContext),
-                    const Feature& feature) {
+std::string Written(void (*write)(std::ostream&, const ZoneFeature&, JsonContext),
+                    const ZoneFeature& zone) {
   std::ostringstream out;
-  write(out, feature, JsonContext::kFile);
+  write(out, zone, JsonContext::kFile);
+  return out.str();
+}
+
+std::string Written(void (*write)(std::ostream&, const ObjectFeature&, JsonContext,
+                                  const EntryTexts*),
+                    const ObjectFeature& object) {
+  std::ostringstream out;
+  write(out, object, JsonContext::kFile, nullptr);
   return out.str();
 }
 
@@ -49,7 +56,7 @@ TEST(GeoJsonWriter, ObjectFeatureCarriesEveryProperty) {
   EXPECT_EQ(Written(WriteObjectFeature, kept),
             R"({"type":"Feature","geometry":{"type":"Point","coordinates":[8.4553,47.5342]},)"
             R"("properties":{"feature":"object","file":"LSZH.BGL","kind":"NDB","recordKind":2,)"
-            R"("offset":200,"latitude":47.5342,"longitude":8.4553,"disabledBy":[]}})");
+            R"("offset":200,"latitude":47.5342,"longitude":8.4553,"disabled":false,"disabledBy":[]}})");
 
   ObjectFeature cell;
   cell.file = "SWISS.BGL";
@@ -65,7 +72,7 @@ TEST(GeoJsonWriter, ObjectFeatureCarriesEveryProperty) {
             R"({"type":"Feature","geometry":{"type":"Point","coordinates":[-8.55,47.45]},)"
             R"("properties":{"feature":"object","file":"SWISS.BGL","kind":"texture",)"
             R"("recordKind":21,"level":3,"offset":800,"latitude":47.45,"longitude":-8.55,)"
-            R"("disabledBy":[{"zoneList":"ZURICH.ZNL","line":5},{"zoneList":"ZURICH.ZNL","line":5},)"
+            R"("disabled":true,"disabledBy":[{"zoneList":"ZURICH.ZNL","line":5},{"zoneList":"ZURICH.ZNL","line":5},)"
             R"({"zoneList":"MORE.ZNL","line":2}]}})");
 }
 
@@ -86,8 +93,10 @@ TEST(GeoJsonWriter, RectangleZoneFeature) {
   EXPECT_EQ(Written(WriteZoneFeature, Rectangle()),
             R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[[[8.25,47.25],)"
             R"([9,47.25],[9,47.75],[8.25,47.75],[8.25,47.25]]]},"properties":{"feature":"zone",)"
-            R"("zoneList":"ZURICH.ZNL","line":5,"entry":"* N4715 E00815 N4745 E00900 TEX IMO",)"
-            R"("kinds":["IMO","TEX"],"shape":"rectangle","clipped":false,"disabled":6,)"
+            R"("rejected":false,"zoneList":"ZURICH.ZNL","line":5,)"
+            R"("entry":"* N4715 E00815 N4745 E00900 TEX IMO","kinds":["IMO","TEX"],)"
+            R"("kindsText":"IMO,TEX","shape":"rectangle","southWest":[8.25,47.25],)"
+            R"("northEast":[9,47.75],"clipped":false,"disabled":6,)"
             R"("files":{"LSZH.BGL":3,"SWISS.BGL":3},"notes":[]}})");
 }
 
@@ -101,7 +110,10 @@ TEST(GeoJsonWriter, CircleAndZonesOutsideAndRepeatedFileNames) {
   const std::string text = Written(WriteZoneFeature, circle);
   EXPECT_EQ(text.rfind(R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[[[)", 0),
             0u);
-  EXPECT_NE(text.find(R"("shape":"circle","rangeNm":8,"clipped":false,)"), std::string::npos);
+  EXPECT_NE(text.find(R"("shape":"circle","centre":[8.550000190734863,47.45000076293945],)"
+                      R"("rangeNm":8,"clipped":false,)"),
+            std::string::npos)
+      << text;
   // An object cannot hold a name twice: the counts are added up.
   EXPECT_NE(text.find(R"("files":{"LSZH.BGL":5,"SWISS.BGL":1},"notes":[]}})"), std::string::npos) << text;
 
