@@ -9,6 +9,9 @@
 //     lists shows the report's position and decimal degrees in its details.
 //   node page_test.mjs [--chromium PATH] --responsive SMALL.html LARGE.html
 //     times loading and one zoom step of both pages and bounds their ratio.
+//   node page_test.mjs [--chromium PATH] --features PAGE.html
+//     the shapes model's page: circles keep their shape, near misses are
+//     marked, rejected entries listed; search, keys and a narrow window.
 //   node page_test.mjs [--chromium PATH] --loads PAGE.html DISABLED
 //     loads a large page with puppeteer's own timeouts and checks that it
 //     drew the map, the entries and the objects (DISABLED of them disabled)
@@ -346,6 +349,98 @@ async function loads(browser, file, expected) {
   await page.close();
 }
 
+// The page's own checks on the shapes model: circles at 0°, 50° and 70°N
+// keep their shape when picked, their near misses are marked and listed,
+// the rejected entry is listed with its reason, and search, the keyboard
+// and a narrow window lead to an object's details.
+async function featureChecks(browser, file) {
+  const { page, errors } = await open(browser, file);
+  const data = await page.evaluate(() => JSON.parse(document.getElementById("zw-data").textContent));
+  const details = () => page.$eval("#details", e => e.textContent);
+  for (let z = 0; z < data.zones.length; z++) {
+    const p = data.zones[z].properties;
+    await page.evaluate(z => window.zonewipe.pick(z), z);
+    const box = await page.$eval(`.zone[data-zone="${z}"]`, e => { const b = e.getBBox(); return [b.width, b.height]; });
+    const ratio = box[0] / box[1];
+    check(Math.abs(ratio - 1) < 0.01, `${p.entry}: drawn ${box[0].toFixed(1)} wide, ${box[1].toFixed(1)} high`);
+    const v = await page.evaluate(() => window.zonewipe.view());
+    // The scale bar's nautical miles against the circle's drawn height.
+    check(Math.abs(v.pixelsPerNm * 2 * p.rangeNm / box[1] - 1) < 0.01, `${p.entry}: ${v.pixelsPerNm} px/nm, the circle ${box[1]} px high`);
+    // Its near misses, marked on the map and listed with the entry.
+    const want = [];
+    data.objects.forEach((o, i) => {
+      const near = Array.isArray(o[9]) ? o[9] : [];
+      for (let k = 0; k < near.length; k += 3)
+        if (data.zoneLists[near[k]] === p.zoneList && near[k + 1] === p.line) want.push({ i, text: `${data.files[o[0]]} @${o[4]}: kept ${near[k + 2]} nm outside` });
+    });
+    const marks = await page.$$eval("#map .near-mark", els => els.map(e => Number(e.dataset.index)).sort((a, b) => a - b));
+    check(JSON.stringify(marks) === JSON.stringify(want.map(w => w.i)), `${p.entry}: near misses marked ${marks}, expected ${want.map(w => w.i)}`);
+    const listed = await details();
+    check(want.length > 0 && want.every(w => listed.includes(w.text)), `${p.entry}: near misses not listed: ${listed}`);
+  }
+  await page.evaluate(() => window.zonewipe.pick(-1));
+  check(await page.$$eval(".zone.picked, .obj.disabled.picked, .near-mark", e => e.length) === 0, "pick(-1) leaves something picked");
+
+  // The rejected entries, in the list with their reasons.
+  const rejected = await page.$$eval("#entries li.rejected", els => els.map(e => e.textContent));
+  check(rejected.length === data.rejected.length && data.rejected.every((r, k) => r.reasons.every(why => rejected[k].includes(why))),
+    `rejected entries listed: ${JSON.stringify(rejected)}`);
+
+  // The keyboard: an entry picked with Enter, then N steps through its objects.
+  await page.focus("#entries li[data-zone]");
+  await page.keyboard.press("Enter");
+  await page.focus("#map");
+  const offsets = [];
+  for (let n = 0; n < 3; n++) {
+    await page.keyboard.press("n");
+    offsets.push(/offset (\d+)/.exec(await details())?.[1]);
+  }
+  const first = data.objects.map((o, i) => [o, i]).filter(([o]) => o[7].length && data.zoneLists[o[7][0]] === data.zones[0].properties.zoneList && o[7][1] === data.zones[0].properties.line);
+  check(offsets[0] === String(first[0][0][4]), `N shows offset ${offsets[0]}, expected ${first[0][0][4]}`);
+  check(offsets[1] !== undefined && offsets[1] !== offsets[0], `N again shows ${offsets[1]}`);
+  await page.keyboard.press("Escape");
+
+  // Search: by offset, by position, by file name; Enter on a result shows it.
+  const search = async q => {
+    await page.$eval("#search", e => { e.value = ""; });
+    await page.type("#search", q);
+    await page.keyboard.press("Enter");
+    return page.$$eval("#results li", els => els.map(e => e.textContent));
+  };
+  const target = data.objects[1];
+  let found = await search(String(target[4]));
+  check(found.some(t => t.startsWith(`${data.files[target[0]]} @${target[4]}`)), `offset ${target[4]}: found ${JSON.stringify(found)}`);
+  await page.keyboard.press("Enter");
+  check((await details()).includes(`offset ${target[4]}`), "Enter on a found object does not show its details");
+  found = await search("0x" + target[4].toString(16));
+  check(found.some(t => t.includes(`@${target[4]}`)), `offset 0x${target[4].toString(16)}: found ${JSON.stringify(found)}`);
+  found = await search("N5000 E01000");
+  check(found[0]?.startsWith("Go to N5000 E01000") && found.some(t => t.includes("VOR")), `position: found ${JSON.stringify(found)}`);
+  found = await search("cells");
+  check(found.length === 1 && found[0].startsWith("CELLS.BGL: 1 objects"), `file name: found ${JSON.stringify(found)}`);
+
+  // The pointer's position in the zone list's form and in degrees.
+  await page.evaluate(() => window.zonewipe.pick(1));
+  const map = await (await page.$("#map")).boundingBox();
+  await page.mouse.move(map.x + map.width / 2, map.y + map.height / 2);
+  const pointer = await page.$eval("#pointer", e => e.textContent);
+  check(/^N5000 E01000 +50\.0\d*, 10\.0\d*$/.test(pointer), `pointer at the centre shows ${pointer}`);
+
+  // A narrow window: the panel folds away and the map takes the width.
+  await page.setViewport({ width: 400, height: 700 });
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+  const narrow = await page.evaluate(() => ({
+    aside: document.querySelector("aside").getBoundingClientRect().width,
+    map: document.getElementById("map").getBoundingClientRect().width,
+    canvas: document.getElementById("objects-layer").getBoundingClientRect().width,
+  }));
+  check(narrow.aside === 0 && narrow.map >= 398 && narrow.canvas >= 398, `at 400 px: ${JSON.stringify(narrow)}`);
+  await page.click("#panel-toggle");
+  check(await page.$eval("aside", e => e.getBoundingClientRect().width) > 200, "the panel does not open in a narrow window");
+  for (const e of errors) check(false, e);
+  await page.close();
+}
+
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
@@ -354,6 +449,7 @@ const browser = await puppeteer.launch({
 try {
   if (args[0] === "--responsive") await responsive(browser, args[1], args[2]);
   else if (args[0] === "--loads") await loads(browser, args[1], Number(args[2]));
+  else if (args[0] === "--features") await featureChecks(browser, args[1]);
   else await pageChecks(browser, args[0], Number(args[1]));
 } finally {
   await browser.close();
