@@ -6,8 +6,9 @@
 // render); zoom step: a wheel event to the second frame after it; first
 // pick: a click on an entry with objects to the second frame after it;
 // hover: a pointer move over a drawn object until its details show (the
-// handler's own time); JS heap: the heap in use after a garbage collection,
-// and the page's typed arrays (which the heap does not count), per object.
+// handler's own time, after the pick); JS heap: the heap in use after a
+// garbage collection, before the pick, and the page's typed arrays (which
+// the heap does not count), per object.
 // Events are dispatched and timed in the page, so that no round trip to
 // the browser is counted. A step that takes longer than
 // --timeout seconds (60) is printed as such and the rest of that page skipped.
@@ -70,6 +71,12 @@ async function measure(browser, file) {
     const steps = [await within(zoom(-300), "zoom"), await within(zoom(300), "zoom"), await within(zoom(-300), "zoom")];
     out.zoom = steps.sort((a, b) => a - b)[1];
 
+    await cdp.send("HeapProfiler.collectGarbage");
+    const { metrics } = await cdp.send("Performance.getMetrics");
+    out.heap = metrics.find(m => m.name === "JSHeapUsedSize").value;
+    // Typed arrays keep their contents outside the JS heap: counted apart.
+    out.arrays = await page.evaluate(() => window.zonewipePreview.arrayBytes ? window.zonewipePreview.arrayBytes() : 0);
+
     // An entry with objects, somewhere in the middle of the list.
     out.pick = await within(page.evaluate(async () => {
       const entries = [...document.querySelectorAll("#entries li[data-zone]")].filter(li => !li.querySelector(".count.none"));
@@ -103,11 +110,6 @@ async function measure(browser, file) {
       return times.sort((a, b) => a - b)[2];
     });
 
-    await cdp.send("HeapProfiler.collectGarbage");
-    const { metrics } = await cdp.send("Performance.getMetrics");
-    out.heap = metrics.find(m => m.name === "JSHeapUsedSize").value;
-    // Typed arrays keep their contents outside the JS heap: counted apart.
-    out.arrays = await page.evaluate(() => window.zonewipePreview.arrayBytes ? window.zonewipePreview.arrayBytes() : 0);
   } catch (e) {
     out.error = e.message;
   }
