@@ -371,7 +371,7 @@ async function featureChecks(browser, file) {
     data.objects.forEach((o, i) => {
       const near = Array.isArray(o[9]) ? o[9] : [];
       for (let k = 0; k < near.length; k += 3)
-        if (data.zoneLists[near[k]] === p.zoneList && near[k + 1] === p.line) want.push({ i, text: `${data.files[o[0]]} @${o[4]}: kept ${near[k + 2]} nm outside` });
+        if (data.zoneLists[near[k]] === p.zoneList && near[k + 1] === p.line) want.push({ i, text: `${data.files[o[0]]} @${o[4]}: kept ${near[k + 2].toFixed(2)} nm outside` });
     });
     const marks = await page.$$eval("#map .near-mark", els => els.map(e => Number(e.dataset.index)).sort((a, b) => a - b));
     check(JSON.stringify(marks) === JSON.stringify(want.map(w => w.i)), `${p.entry}: near misses marked ${marks}, expected ${want.map(w => w.i)}`);
