@@ -20,7 +20,6 @@ void FeatureCollector::Rejected(const std::vector<std::string>& reasons) {
 
 void FeatureCollector::Accepted(const ZoneEntry& zone) {
   zone_ = zone;
-  nearRule_.emplace(zone);
   feature_ = ZoneFeature{};
   feature_.zoneList = zoneList_;
   feature_.line = line_;
@@ -35,6 +34,7 @@ void FeatureCollector::Accepted(const ZoneEntry& zone) {
   feature_.notes = std::move(notes_);
   notes_.clear();
   entries_.push_back(EntryRef{zoneList_, line_});
+  nearRules_.emplace_back(zone);
 }
 
 void FeatureCollector::FileBegin(const std::string& name) {
@@ -54,16 +54,13 @@ void FeatureCollector::Met(const RecordMet& record) {
   if (!inFile_) return;
   const bool named = FlagSet(zone_.*KindWordOf(record.kind).flag);
   if (!all_ && !named) return;
-  std::optional<double> outside;
-  if (named && !record.disabled) {
-    outside = nearRule_->Outside(record.latitude, record.longitude);
-    if (outside && !nearSeen_.emplace(record.offset, record.level).second) outside.reset();
-  }
-  Keep(file_, record, record.disabled, outside);
+  const bool nearMiss = named && !record.disabled &&
+                        nearRules_.back().Outside(record.latitude, record.longitude) &&
+                        nearSeen_.emplace(record.offset, record.level).second;
+  Keep(file_, record, record.disabled || nearMiss, nearMiss);
 }
 
-void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disabledHere,
-                            std::optional<double> outside) {
+void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool byEntry, bool nearMiss) {
   Meeting meeting;
   meeting.file = file;
   meeting.kind = static_cast<uint8_t>(record.kind);
@@ -72,9 +69,8 @@ void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disable
   meeting.offset = record.offset;
   meeting.latitude = record.latitude;
   meeting.longitude = record.longitude;
-  meeting.entry = disabledHere || outside ? static_cast<uint32_t>(entries_.size()) : 0;
-  meeting.nearMiss = outside ? 1 : 0;
-  meeting.outside = outside.value_or(0);
+  meeting.entry = byEntry ? static_cast<uint32_t>(entries_.size()) : 0;
+  meeting.nearMiss = nearMiss ? 1 : 0;
   met_.Add(meeting);
 }
 
@@ -142,7 +138,8 @@ void FeatureCollector::ForEachObject(const ObjectSink& objects) {
       if (m.entry == 0) continue;
       const EntryRef& entry = entries_[m.entry - 1];
       if (m.nearMiss) {
-        object.nearMissOf.push_back(NearMissRef{entry.zoneList, entry.line, m.outside});
+        const double outside = *nearRules_[m.entry - 1].Outside(m.latitude, m.longitude);
+        object.nearMissOf.push_back(NearMissRef{entry.zoneList, entry.line, outside});
       } else {
         object.disabledBy.push_back(entry);
       }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -63,8 +62,9 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   const std::vector<RejectedEntry>& rejected() const { return rejected_; }
 
  private:
-  void Keep(uint32_t file, const RecordMet& record, bool disabledHere,
-            std::optional<double> outside = std::nullopt);
+  // `byEntry`: the current entry disabled it here, or kept it as a near
+  // miss here (`nearMiss`).
+  void Keep(uint32_t file, const RecordMet& record, bool byEntry, bool nearMiss = false);
 
   bool all_;
   ZoneSink zones_;
@@ -73,7 +73,6 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::string entryText_;
   ZoneEntry zone_;
   ZoneFeature feature_;
-  std::optional<NearMisses> nearRule_;  // the current entry's
   // The near misses of the current file walk, each once (offset, level), as
   // the text report lists them.
   std::set<std::pair<int64_t, int>> nearSeen_;
@@ -85,8 +84,12 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::vector<std::string> files_;
   std::map<std::string, uint32_t> fileNumbers_;
   std::vector<std::set<std::pair<SectionKind, int>>> walked_;
-  // The accepted entries; a meeting names one by its place plus 1.
+  // The accepted entries and their near-miss rules; a meeting names one by
+  // its place plus 1. A near miss's distance is computed again from the
+  // meeting's position when the objects are handed over, which keeps the
+  // meetings small.
   std::vector<EntryRef> entries_;
+  std::vector<NearMisses> nearRules_;
   std::vector<RejectedEntry> rejected_;
   const LatitudeBands* bands_ = nullptr;  // from Finish
   MetRecords met_;

@@ -34,7 +34,8 @@ class HtmlPageWriter {
   // The notes that belong to no entry, shown apart from the entries.
   void CollectionNotes(const std::vector<Note>& notes) { notes_ = notes; }
 
-  // Writes the zones, the tables the objects refer to, and the page's tail.
+  // Writes the zones, the tables the objects refer to, the rejected entries
+  // and the page's tail.
   // Write failures show in out's state; check it after Finish.
   void Finish();
 

@@ -25,12 +25,11 @@ struct Meeting {
   uint8_t kind = 0;  // an ObjectKind
   uint8_t recordKind = 0;
   uint8_t level = 0;
-  uint8_t nearMiss = 0;  // 1: `entry` kept it as a near miss, `outside` nm out
+  uint8_t nearMiss = 0;  // 1: `entry` kept it as a near miss (at this position)
   int64_t offset = 0;
   double latitude = 0, longitude = 0;
   uint32_t entry = 0;  // 1 + the entry's number; 0 when neither
   uint32_t unused = 0;
-  double outside = 0;
 };
 
 class MetRecords {

@@ -125,6 +125,65 @@ TEST(GeoJsonWriter, CircleAndZonesOutsideAndRepeatedFileNames) {
   EXPECT_NE(outside.find(R"("clipped":true)"), std::string::npos);
 }
 
+// A near miss names its entry's text when the entry's zone came before; a
+// rejected entry is a zone without geometry; a cell's area follows its cell.
+TEST(GeoJsonWriter, NearMissesRejectedEntriesAndCellsAreas) {
+  std::ostringstream out;
+  GeoJsonWriter writer(out);
+  writer.Zone(Rectangle());
+  writer.Rejected(RejectedEntry{"ZURICH.ZNL", 7, "LSZH N4727 25 VOR", {"No Longitude"}});
+  ObjectFeature kept = Ndb();
+  kept.nearMissOf = {{"ZURICH.ZNL", 5, 0.5}, {"LATER.ZNL", 2, 0.125}};
+  writer.Object(kept);
+  ObjectFeature cell;
+  cell.file = "SWISS.BGL";
+  cell.kind = "texture";
+  cell.recordKind = 4;
+  cell.level = 2;
+  cell.offset = 265;
+  cell.latitude = 47.5;
+  cell.longitude = 8.75;
+  cell.disabledBy = {{"ZURICH.ZNL", 5}};
+  cell.hasCell = true;
+  cell.cellSouth = 47.25;
+  cell.cellWest = 8.5;
+  cell.cellNorth = 47.75;
+  cell.cellEast = 9;
+  writer.Object(cell);
+  // The cell at 180 degrees of a grid whose columns run past it.
+  ObjectFeature beyond = cell;
+  beyond.offset = 275;
+  beyond.cellWest = 179.5;
+  beyond.cellEast = 180.5;
+  writer.Object(beyond);
+  writer.Finish();
+  const std::string text = out.str();
+
+  EXPECT_NE(text.find("\n" R"({"type":"Feature","geometry":null,"properties":{"feature":"zone",)"
+                      R"("rejected":true,"zoneList":"ZURICH.ZNL","line":7,"entry":"LSZH N4727 25 VOR",)"
+                      R"("reasons":["No Longitude"]}},)" "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("longitude":8.4553,"disabled":false,"disabledBy":[],"nearMissOf":[)"
+                      R"({"zoneList":"ZURICH.ZNL","line":5,"entry":"* N4715 E00815 N4745 E00900 TEX IMO",)"
+                      R"("distanceNm":0.5},{"zoneList":"LATER.ZNL","line":2,"distanceNm":0.125}]}},)" "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("disabledBy":[{"zoneList":"ZURICH.ZNL","line":5}]}},)" "\n"
+                      R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":)"
+                      R"([[[8.5,47.25],[9,47.25],[9,47.75],[8.5,47.75],[8.5,47.25]]]},)"
+                      R"("properties":{"feature":"cell","file":"SWISS.BGL","kind":"texture","level":2,)"
+                      R"("offset":265,"disabled":true,"south":47.25,"west":8.5,"north":47.75,"east":9}},)" "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"({"type":"Feature","geometry":null,"properties":{"feature":"cell",)"
+                      R"("file":"SWISS.BGL","kind":"texture","level":2,"offset":275,)"),
+            std::string::npos)
+      << text;
+  // Objects without a near miss or a cell say nothing of them.
+  EXPECT_EQ(Written(WriteObjectFeature, Ndb()).find("nearMissOf"), std::string::npos);
+}
+
 TEST(GeoJsonWriter, CollectionIsStreamedAndClosedOnce) {
   std::ostringstream out;
   GeoJsonWriter writer(out);
