@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -720,9 +721,12 @@ TEST(PreviewE2E, AMapPageOfTooManyDisabledObjectsIsRefused) {
     scratch.WriteFile("A.BGL", NdbBgl(disabled));
     scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
     Scratch out;
-    const ProcessResult r = RunPreview({"--journal", out.Path("undo.jsonl"), "--geojson",
-                                        out.Path("a.geojson"), "--html", out.Path("a.html"),
-                                        scratch.dir()});
+    // A million objects take their time, the more on a loaded machine.
+    const std::chrono::milliseconds patience(180000);
+    const ProcessResult r = RunProcess({PreviewBinary(), "--journal", out.Path("undo.jsonl"),
+                                        "--geojson", out.Path("a.geojson"), "--html",
+                                        out.Path("a.html"), scratch.dir()},
+                                       "/", std::nullopt, patience);
     if (disabled == 1000000) {
       EXPECT_EQ(r.exit_code, 0) << r.err;
       EXPECT_EQ(Names(out.dir()), (std::set<std::string>{"a.geojson", "a.html", "undo.jsonl"}));
@@ -734,7 +738,9 @@ TEST(PreviewE2E, AMapPageOfTooManyDisabledObjectsIsRefused) {
                          "a browser draws in time; write the GeoJSON (--geojson FILE) instead, or "
                          "preview fewer objects (fewer entries or files, or without --all-objects)\n");
     EXPECT_EQ(Names(out.dir()), std::set<std::string>{});
-    const ProcessResult geojson = RunPreview({"--geojson", out.Path("a.geojson"), scratch.dir()});
+    const ProcessResult geojson = RunProcess(
+        {PreviewBinary(), "--geojson", out.Path("a.geojson"), scratch.dir()}, "/", std::nullopt,
+        patience);
     EXPECT_EQ(geojson.exit_code, 0) << geojson.err;
     EXPECT_EQ(geojson.err, "GeoJSON written: " + out.Path("a.geojson") + " (1 zone, 1000001 objects)\n");
   }
