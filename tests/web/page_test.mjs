@@ -360,6 +360,17 @@ async function featureChecks(browser, file) {
   for (let z = 0; z < data.zones.length; z++) {
     const p = data.zones[z].properties;
     await page.evaluate(z => window.zonewipe.pick(z), z);
+    // Where the program's geometry surprises, a note on the map.
+    const notes = await page.$$eval("#map .map-note", els => els.map(e => e.textContent).join(" "));
+    if (p.shape === "rectangle") {
+      check(notes.includes("spans 358° of longitude"), `${p.entry}: map notes ${JSON.stringify(notes)}`);
+      continue;
+    }
+    if (p.clipped) {
+      check(notes.includes("Clipped at 180°"), `${p.entry}: map notes ${JSON.stringify(notes)}`);
+      continue;
+    }
+    check(notes === "", `${p.entry}: map notes ${JSON.stringify(notes)}`);
     const box = await page.$eval(`.zone[data-zone="${z}"]`, e => { const b = e.getBBox(); return [b.width, b.height]; });
     const ratio = box[0] / box[1];
     check(Math.abs(ratio - 1) < 0.01, `${p.entry}: drawn ${box[0].toFixed(1)} wide, ${box[1].toFixed(1)} high`);
