@@ -66,6 +66,12 @@ std::vector<int32_t>& scanned() {
   static std::vector<int32_t> records;
   return records;
 }
+// The names of the files in the scenery folder, for the notes that need
+// them; none known until zw_scenery_names is called.
+std::optional<std::vector<std::string>>& sceneryNames() {
+  static std::optional<std::vector<std::string>> names;
+  return names;
+}
 double& lastNearMiss() {
   static double d = std::numeric_limits<double>::quiet_NaN();
   return d;
@@ -231,8 +237,8 @@ extern "C" {
 // out); an accepted entry becomes the current one. Returns 1 when accepted.
 // zw_result then holds, as JSON, {"accepted", "reasons", "notes", "zone"}:
 // the parser's reasons for a rejected entry, the notes on an accepted one
-// (those that need the folder's file names left out), and the zone with its
-// corners ordered.
+// (those that need the folder's file names only once zw_scenery_names gave
+// them), and the zone with its corners ordered.
 [[clang::export_name("zw_parse_line")]] int zw_parse_line(const char* text, size_t n) {
   Current& c = current();
   c.zone = ZoneEntry{};
@@ -250,7 +256,7 @@ extern "C" {
     OrderCorners(c.zone);
     c.thresholds.emplace(c.zone);
     c.nearMisses.emplace(c.zone);
-    notes = preview::EntryNotes(line, nullptr,
+    notes = preview::EntryNotes(line, sceneryNames() ? &*sceneryNames() : nullptr,
                                 [](std::string_view word) { return std::string(word); });
   }
   std::ostringstream out;
@@ -292,6 +298,19 @@ extern "C" {
   out << '}';
   resultText() = out.str();
   return accepted;
+}
+
+// The names of the files in the folder the entries' search looks in, one a
+// line ("\n" after each), for the notes on the lines parsed after.
+[[clang::export_name("zw_scenery_names")]] void zw_scenery_names(const char* text, size_t n) {
+  std::vector<std::string> names;
+  std::string_view rest(text, n);
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    names.emplace_back(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  sceneryNames() = std::move(names);
 }
 
 // The JSON of the last zw_parse_line, NUL-terminated.

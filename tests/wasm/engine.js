@@ -55,6 +55,10 @@ function load(wasmPath) {
       withText(line, (p, n) => e.zw_parse_line(p, n));
       return JSON.parse(cString(e.zw_result()));
     },
+    // The scenery folder's file names, for the notes.
+    sceneryNames(names) {
+      withText(names.map((n) => n + '\n').join(''), (p, n) => e.zw_scenery_names(p, n));
+    },
     fileMatches(name) { return withText(name, (p, n) => e.zw_file_matches(p, n)) === 1; },
     // The records of a scenery file's bytes, in a buffer of the module's
     // (kRecordValues 32-bit values each): {pointer, count}.

@@ -4,7 +4,7 @@
 // through) and draft lines of both shapes, the records the module disables
 // for a line, after the zone list's own entries, are those the preview lists
 // for a zone list holding that line named last, record by record; and so are
-// its near misses.
+// its near misses and the notes on the line.
 //
 //   node engine_contract_test.js ENGINE.wasm ZONEWIPE-PREVIEW BGLBUILD SCRATCH
 'use strict';
@@ -116,7 +116,8 @@ function parseReport(text, list) {
     if (line.startsWith('Zone list ')) { inList = line === 'Zone list ' + list; continue; }
     if (!inList) continue;
     let m;
-    if (/^line \d+: [^!]/.test(line)) { entries.push({ disabled: [], kept: [] }); continue; }
+    if (/^line \d+: [^!]/.test(line)) { entries.push({ disabled: [], kept: [], notes: [] }); continue; }
+    if ((m = /^  note ([a-z0-9-]+): /.exec(line))) { entries[entries.length - 1].notes.push(m[1]); continue; }
     if ((m = /^  (\S+\.BGL)$/.exec(line))) { file = m[1]; continue; }
     if (line.startsWith('    disabled ')) { pending = { into: 'disabled' }; continue; }
     if ((m = /^    kept .* (\d+\.\d\d) nm outside$/.exec(line))) {
@@ -155,14 +156,15 @@ function engineRecords(dir, files, own, draft) {
     });
   };
   for (const line of own) run(line, null);
-  const result = { disabled: [], kept: [] };
+  const result = { disabled: [], kept: [], notes: [] };
   run(draft, result);
+  result.notes = engine.parseLine(draft).notes.map((n) => n.code);
   for (const s of scans) engine.exports.zw_free(s.pointer);
   return result;
 }
 
 const sorted = (a) => [...a].sort();
-let failures = 0, compared = 0, disabledSeen = 0, keptSeen = 0;
+let failures = 0, compared = 0, disabledSeen = 0, keptSeen = 0, notesSeen = 0;
 const kSets = 60;
 for (let seed = 1; seed <= kSets; ++seed) {
   const set = makeSet(seed);
@@ -179,12 +181,14 @@ for (let seed = 1; seed <= kSets; ++seed) {
     fs.writeFileSync(path.join(dir, 'ZZDRAFT.ZNL'), crlf(['! draft', draft]));
     const report = execFileSync(previewBinary, [dir], { encoding: 'utf8' });
     const expected = parseReport(report, 'ZZDRAFT.ZNL');
+    engine.sceneryNames(fs.readdirSync(dir));
     const got = engineRecords(dir, files, set.own, draft);
-    const want = expected.length ? expected[0] : { disabled: [], kept: [] };
+    const want = expected.length ? expected[0] : { disabled: [], kept: [], notes: [] };
     ++compared;
     disabledSeen += want.disabled.length;
     keptSeen += want.kept.length;
-    for (const what of ['disabled', 'kept']) {
+    notesSeen += want.notes.length;
+    for (const what of ['disabled', 'kept', 'notes']) {
       const a = JSON.stringify(sorted(got[what])), b = JSON.stringify(sorted(want[what]));
       if (a !== b) {
         ++failures;
@@ -196,7 +200,7 @@ for (let seed = 1; seed <= kSets; ++seed) {
   fs.rmSync(dir, { recursive: true, force: true });
 }
 console.log(`${compared} drafts on ${kSets} sets: ${disabledSeen} disabled records and ` +
-            `${keptSeen} near misses compared, ${failures} differences`);
+            `${keptSeen} near misses and ${notesSeen} notes compared, ${failures} differences`);
 // The sets must reach what they test: records disabled and near misses.
 if (disabledSeen === 0 || keptSeen === 0) {
   console.log('the generated sets disabled nothing or had no near miss');
