@@ -1,10 +1,15 @@
 #include "bgl/tex_cell.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace zw {
 
-std::optional<double> TexRowLatitude(const LatitudeBands& bands, int16_t row, int s) {
+namespace {
+
+// The south and north edges of every cell of `row`; empty for a band index
+// above 256.
+std::optional<std::pair<double, double>> RowEdges(const LatitudeBands& bands, int16_t row, int s) {
   // Each latitude band holds s rows; row numbers grow away from the equator.
   int y = std::abs(static_cast<int>(row));
   if (y == 256) y = 255;
@@ -15,17 +20,23 @@ std::optional<double> TexRowLatitude(const LatitudeBands& bands, int16_t row, in
   const double b = r > 0 ? t[r] - t[r - 1] : t[1];
   if (row >= 0) {
     const double south = t[r] + static_cast<double>(f) / s * b;
-    const double north = south + b / s;
-    return (south + north) / 2;
+    return std::make_pair(south, south + b / s);
   }
+  // A southern row spans from A up to B.
   const double a = -(t[r] + static_cast<double>(f) / s * b);
-  const double bUpper = a + b / s;
-  return (a + bUpper) / 2;
+  return std::make_pair(a, a + b / s);
 }
 
-std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
-                                             int16_t column, int16_t row,
-                                             int s) {
+}  // namespace
+
+std::optional<double> TexRowLatitude(const LatitudeBands& bands, int16_t row, int s) {
+  const std::optional<std::pair<double, double>> edges = RowEdges(bands, row, s);
+  if (!edges) return std::nullopt;
+  return (edges->first + edges->second) / 2;
+}
+
+std::optional<TexCellEdges> TexCellEdgesOf(const LatitudeBands& bands, int16_t column,
+                                           int16_t row, int s) {
   if (column == INT16_MAX) return std::nullopt;
 
   // Columns above 128 s lie west of longitude 0. The cell whose east edge
@@ -37,11 +48,18 @@ std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
   double west = static_cast<double>(c0) / s * bands.texColumnWidth;
   const double east = static_cast<double>(c1) / s * bands.texColumnWidth;
   if (east < -177 && west > 0) west = -west;
-  const double longitude = (west + east) / 2;
 
-  const std::optional<double> latitude = TexRowLatitude(bands, row, s);
-  if (!latitude) return std::nullopt;
-  return TexCellPosition{*latitude, longitude};
+  const std::optional<std::pair<double, double>> rowEdges = RowEdges(bands, row, s);
+  if (!rowEdges) return std::nullopt;
+  return TexCellEdges{rowEdges->first, west, rowEdges->second, east};
+}
+
+std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
+                                             int16_t column, int16_t row,
+                                             int s) {
+  const std::optional<TexCellEdges> edges = TexCellEdgesOf(bands, column, row, s);
+  if (!edges) return std::nullopt;
+  return TexCellPosition{(edges->south + edges->north) / 2, (edges->west + edges->east) / 2};
 }
 
 }  // namespace zw

@@ -1,4 +1,5 @@
-// The geographic centre of one texture and elevation grid cell.
+// The geographic place of one texture and elevation grid cell: its centre,
+// which the zone decision tests, and its edges.
 #ifndef ZONEWIPE_BGL_TEX_CELL_H_
 #define ZONEWIPE_BGL_TEX_CELL_H_
 
@@ -16,9 +17,18 @@ struct TexCellPosition {
   double longitude;
 };
 
-// The centre of the cell at `column` and `row` (as stored) of the grid whose
+// A cell's edges in degrees; the centre is the mean of each pair.
+struct TexCellEdges {
+  double south, west, north, east;
+};
+
+// The edges of the cell at `column` and `row` (as stored) of the grid whose
 // level scale is s = 2^(level-1). Empty when the cell has no place: a band
 // index above 256, or column 32767, whose next column does not exist.
+std::optional<TexCellEdges> TexCellEdgesOf(const LatitudeBands& bands, int16_t column,
+                                           int16_t row, int s);
+
+// The centre of that cell; empty when it has no place.
 std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
                                              int16_t column, int16_t row,
                                              int s);

@@ -1,7 +1,9 @@
 #include "preview/feature_collector.h"
 
 #include "bgl/section_inventory.h"
+#include "bgl/tex_cell.h"
 #include "driver/run_loop.h"
+#include "preview/cell_index.h"
 
 namespace zw::preview {
 
@@ -10,6 +12,10 @@ void FeatureCollector::ZoneListBegin(const std::string& name) { zoneList_ = name
 void FeatureCollector::EntryBegin(int line, const std::string& text, bool /*line_is_utf8*/) {
   line_ = line;
   entryText_ = text;
+}
+
+void FeatureCollector::Rejected(const std::vector<std::string>& reasons) {
+  rejected_.push_back(RejectedEntry{zoneList_, line_, entryText_, reasons});
 }
 
 void FeatureCollector::Accepted(const ZoneEntry& zone) {
@@ -28,6 +34,7 @@ void FeatureCollector::Accepted(const ZoneEntry& zone) {
   feature_.notes = std::move(notes_);
   notes_.clear();
   entries_.push_back(EntryRef{zoneList_, line_});
+  nearRules_.emplace_back(zone);
 }
 
 void FeatureCollector::FileBegin(const std::string& name) {
@@ -38,17 +45,22 @@ void FeatureCollector::FileBegin(const std::string& name) {
   }
   file_ = it->second;
   inFile_ = true;
+  nearSeen_.clear();
   std::set<std::pair<SectionKind, int>>& walked = walked_[file_];
   ForEachEditorCall(zone_, [&](SectionKind section, int level) { walked.emplace(section, level); });
 }
 
 void FeatureCollector::Met(const RecordMet& record) {
   if (!inFile_) return;
-  if (!all_ && !FlagSet(zone_.*KindWordOf(record.kind).flag)) return;
-  Keep(file_, record, record.disabled);
+  const bool named = FlagSet(zone_.*KindWordOf(record.kind).flag);
+  if (!all_ && !named) return;
+  const bool nearMiss = named && !record.disabled &&
+                        nearRules_.back().Outside(record.latitude, record.longitude) &&
+                        nearSeen_.emplace(record.offset, record.level).second;
+  Keep(file_, record, record.disabled || nearMiss, nearMiss);
 }
 
-void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disabledHere) {
+void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool byEntry, bool nearMiss) {
   Meeting meeting;
   meeting.file = file;
   meeting.kind = static_cast<uint8_t>(record.kind);
@@ -57,7 +69,8 @@ void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool disable
   meeting.offset = record.offset;
   meeting.latitude = record.latitude;
   meeting.longitude = record.longitude;
-  meeting.entry = disabledHere ? static_cast<uint32_t>(entries_.size()) : 0;
+  meeting.entry = byEntry ? static_cast<uint32_t>(entries_.size()) : 0;
+  meeting.nearMiss = nearMiss ? 1 : 0;
   met_.Add(meeting);
 }
 
@@ -86,6 +99,7 @@ class Inventory : public RecordObserver {
 }  // namespace
 
 void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands) {
+  bands_ = &bands;
   if (!all_) return;
   // Every section with a kind, in the call order.
   ZoneEntry every;
@@ -118,8 +132,31 @@ void FeatureCollector::ForEachObject(const ObjectSink& objects) {
     object.latitude = first.latitude;
     object.longitude = first.longitude;
     object.disabledBy.clear();
-    for (size_t i = 0; i < count; ++i)
-      if (meetings[i].entry != 0) object.disabledBy.push_back(entries_[meetings[i].entry - 1]);
+    object.nearMissOf.clear();
+    for (size_t i = 0; i < count; ++i) {
+      const Meeting& m = meetings[i];
+      if (m.entry == 0) continue;
+      const EntryRef& entry = entries_[m.entry - 1];
+      if (m.nearMiss) {
+        const double outside = *nearRules_[m.entry - 1].Outside(m.latitude, m.longitude);
+        object.nearMissOf.push_back(NearMissRef{entry.zoneList, entry.line, outside});
+      } else {
+        object.disabledBy.push_back(entry);
+      }
+    }
+    object.hasCell = false;
+    if (first.kind == static_cast<uint8_t>(ObjectKind::kTexture) && bands_)
+      if (const std::optional<CellIndex> cell =
+              CellIndexAt(*bands_, first.level, first.latitude, first.longitude))
+        if (const std::optional<TexCellEdges> edges =
+                TexCellEdgesOf(*bands_, static_cast<int16_t>(cell->column),
+                               static_cast<int16_t>(cell->row), 1 << (first.level - 1))) {
+          object.hasCell = true;
+          object.cellSouth = edges->south;
+          object.cellWest = edges->west;
+          object.cellNorth = edges->north;
+          object.cellEast = edges->east;
+        }
     objects(object);
   });
 }

@@ -1,8 +1,10 @@
 // Turns the run into the features of the GeoJSON and the map page: a zone
-// for every accepted entry, handed over when the entry has run, and an
-// object for every record of the entries' kinds that the walks of their
-// files met (with --all-objects, of every kind in those files), handed over
-// once the run is done and every object knows the entries that disabled it.
+// for every accepted entry, handed over when the entry has run, a rejected
+// entry for every entry the parser refused, and an object for every record
+// of the entries' kinds that the walks of their files met (with
+// --all-objects, of every kind in those files), handed over once the run is
+// done and every object knows the entries that disabled it and those that
+// kept it as a near miss, by the text report's rule.
 // The meetings wait in MetRecords, so the memory it takes does not grow
 // with the number of objects.
 #ifndef ZONEWIPE_PREVIEW_FEATURE_COLLECTOR_H_
@@ -21,6 +23,7 @@
 #include "driver/run_observer.h"
 #include "geo/coordinates.h"
 #include "preview/met_records.h"
+#include "preview/near_miss.h"
 #include "preview/preview_model.h"
 #include "zonelist/object_kinds.h"
 
@@ -38,6 +41,7 @@ class FeatureCollector : public RunObserver, public RecordObserver {
 
   void ZoneListBegin(const std::string& name) override;
   void EntryBegin(int line, const std::string& text, bool line_is_utf8) override;
+  void Rejected(const std::vector<std::string>& reasons) override;
   void Accepted(const ZoneEntry& zone) override;
   void FileBegin(const std::string& name) override;
   void FileEnd(const std::string& name, float count) override;
@@ -51,11 +55,16 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   // the run). Once, after the run.
   void Finish(SceneryOpener& opener, const LatitudeBands& bands);
   // Hands every object over, by file (in the order the run first met them)
-  // and offset; as often as wanted, after Finish.
+  // and offset, a cell with its area; as often as wanted, after Finish.
   void ForEachObject(const ObjectSink& objects);
 
+  // The rejected entries, in run order.
+  const std::vector<RejectedEntry>& rejected() const { return rejected_; }
+
  private:
-  void Keep(uint32_t file, const RecordMet& record, bool disabledHere);
+  // `byEntry`: the current entry disabled it here, or kept it as a near
+  // miss here (`nearMiss`).
+  void Keep(uint32_t file, const RecordMet& record, bool byEntry, bool nearMiss = false);
 
   bool all_;
   ZoneSink zones_;
@@ -64,6 +73,9 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::string entryText_;
   ZoneEntry zone_;
   ZoneFeature feature_;
+  // The near misses of the current file walk, each once (offset, level), as
+  // the text report lists them.
+  std::set<std::pair<int64_t, int>> nearSeen_;
   std::vector<Note> notes_;  // the coming entry's
   uint32_t file_ = 0;  // the file being walked, by its number
   bool inFile_ = false;
@@ -72,8 +84,14 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::vector<std::string> files_;
   std::map<std::string, uint32_t> fileNumbers_;
   std::vector<std::set<std::pair<SectionKind, int>>> walked_;
-  // The accepted entries; a meeting names one by its place plus 1.
+  // The accepted entries and their near-miss rules; a meeting names one by
+  // its place plus 1. A near miss's distance is computed again from the
+  // meeting's position when the objects are handed over, which keeps the
+  // meetings small.
   std::vector<EntryRef> entries_;
+  std::vector<NearMisses> nearRules_;
+  std::vector<RejectedEntry> rejected_;
+  const LatitudeBands* bands_ = nullptr;  // from Finish
   MetRecords met_;
 };
 

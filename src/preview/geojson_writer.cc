@@ -73,19 +73,34 @@ void WriteZoneFeature(std::ostream& out, const ZoneFeature& zone, JsonContext co
   const ZoneOutline outline = OutlineZone(zone);
   out << R"({"type":"Feature","geometry":)";
   WriteOutlineGeometry(out, outline);
-  out << R"(,"properties":{"feature":"zone","zoneList":)";
+  out << R"(,"properties":{"feature":"zone","rejected":false,"zoneList":)";
   WriteJsonString(out, zone.zoneList, context);
   out << R"(,"line":)";
   WriteJsonInteger(out, zone.line);
   out << R"(,"entry":)";
   WriteJsonString(out, zone.entry, context);
+  // The kinds also as one text, for the formats that hold no lists.
+  std::string kindsText;
   out << R"(,"kinds":[)";
   for (size_t i = 0; i < zone.kinds.size(); ++i) {
-    if (i > 0) out << ',';
+    if (i > 0) {
+      out << ',';
+      kindsText += ',';
+    }
     WriteJsonString(out, zone.kinds[i], context);
+    kindsText += zone.kinds[i];
   }
-  out << R"(],"shape":)" << (zone.isRectangle ? R"("rectangle")" : R"("circle")");
-  if (!zone.isRectangle) {
+  out << R"(],"kindsText":)";
+  WriteJsonString(out, kindsText, context);
+  out << R"(,"shape":)" << (zone.isRectangle ? R"("rectangle")" : R"("circle")");
+  if (zone.isRectangle) {
+    out << R"(,"southWest":)";
+    WritePosition(out, zone.lon1, zone.lat1);
+    out << R"(,"northEast":)";
+    WritePosition(out, zone.lon2, zone.lat2);
+  } else {
+    out << R"(,"centre":)";
+    WritePosition(out, zone.lon1, zone.lat1);
     out << R"(,"rangeNm":)";
     WriteJsonNumber(out, zone.rangeNm);
   }
@@ -106,6 +121,27 @@ void WriteZoneFeature(std::ostream& out, const ZoneFeature& zone, JsonContext co
   out << "}}";
 }
 
+void WriteRejectedMembers(std::ostream& out, const RejectedEntry& entry, JsonContext context) {
+  out << R"("zoneList":)";
+  WriteJsonString(out, entry.zoneList, context);
+  out << R"(,"line":)";
+  WriteJsonInteger(out, entry.line);
+  out << R"(,"entry":)";
+  WriteJsonString(out, entry.entry, context);
+  out << R"(,"reasons":[)";
+  for (size_t i = 0; i < entry.reasons.size(); ++i) {
+    if (i > 0) out << ',';
+    WriteJsonString(out, entry.reasons[i], context);
+  }
+  out << ']';
+}
+
+void WriteRejectedFeature(std::ostream& out, const RejectedEntry& entry, JsonContext context) {
+  out << R"({"type":"Feature","geometry":null,"properties":{"feature":"zone","rejected":true,)";
+  WriteRejectedMembers(out, entry, context);
+  out << "}}";
+}
+
 void WriteNotes(std::ostream& out, const std::vector<Note>& notes, JsonContext context) {
   out << '[';
   for (size_t i = 0; i < notes.size(); ++i) {
@@ -118,7 +154,40 @@ void WriteNotes(std::ostream& out, const std::vector<Note>& notes, JsonContext c
   out << ']';
 }
 
-void WriteObjectFeature(std::ostream& out, const ObjectFeature& object, JsonContext context) {
+void WriteCellFeature(std::ostream& out, const ObjectFeature& object, JsonContext context) {
+  const double s = object.cellSouth, w = object.cellWest, n = object.cellNorth,
+               e = object.cellEast;
+  out << R"({"type":"Feature","geometry":)";
+  if (ValidPosition(s, w) && ValidPosition(n, e)) {
+    // Counter-clockwise, from the south-west corner.
+    ZoneOutline area;
+    area.rings.push_back({{w, s}, {e, s}, {e, n}, {w, n}, {w, s}});
+    WriteOutlineGeometry(out, area);
+  } else {
+    out << "null";
+  }
+  out << R"(,"properties":{"feature":"cell","file":)";
+  WriteJsonString(out, object.file, context);
+  out << R"(,"kind":)";
+  WriteJsonString(out, object.kind, context);
+  out << R"(,"level":)";
+  WriteJsonInteger(out, object.level);
+  out << R"(,"offset":)";
+  WriteJsonInteger(out, object.offset);
+  out << R"(,"disabled":)" << (object.disabledBy.empty() ? "false" : "true");
+  out << R"(,"south":)";
+  WriteJsonNumber(out, s);
+  out << R"(,"west":)";
+  WriteJsonNumber(out, w);
+  out << R"(,"north":)";
+  WriteJsonNumber(out, n);
+  out << R"(,"east":)";
+  WriteJsonNumber(out, e);
+  out << "}}";
+}
+
+void WriteObjectFeature(std::ostream& out, const ObjectFeature& object, JsonContext context,
+                        const EntryTexts* entries) {
   out << R"({"type":"Feature","geometry":)";
   if (ValidPosition(object.latitude, object.longitude)) {
     out << R"({"type":"Point","coordinates":)";
@@ -143,6 +212,7 @@ void WriteObjectFeature(std::ostream& out, const ObjectFeature& object, JsonCont
   WriteJsonNumber(out, object.latitude);
   out << R"(,"longitude":)";
   WriteJsonNumber(out, object.longitude);
+  out << R"(,"disabled":)" << (object.disabledBy.empty() ? "false" : "true");
   out << R"(,"disabledBy":[)";
   for (size_t i = 0; i < object.disabledBy.size(); ++i) {
     out << (i > 0 ? R"(,{"zoneList":)" : R"({"zoneList":)");
@@ -151,7 +221,29 @@ void WriteObjectFeature(std::ostream& out, const ObjectFeature& object, JsonCont
     WriteJsonInteger(out, object.disabledBy[i].line);
     out << '}';
   }
-  out << "]}}";
+  out << ']';
+  if (!object.nearMissOf.empty()) {
+    out << R"(,"nearMissOf":[)";
+    for (size_t i = 0; i < object.nearMissOf.size(); ++i) {
+      const NearMissRef& near = object.nearMissOf[i];
+      out << (i > 0 ? R"(,{"zoneList":)" : R"({"zoneList":)");
+      WriteJsonString(out, near.zoneList, context);
+      out << R"(,"line":)";
+      WriteJsonInteger(out, near.line);
+      if (entries) {
+        const auto it = entries->find(std::make_pair(near.zoneList, near.line));
+        if (it != entries->end()) {
+          out << R"(,"entry":)";
+          WriteJsonString(out, it->second, context);
+        }
+      }
+      out << R"(,"distanceNm":)";
+      WriteJsonNumber(out, near.distanceNm);
+      out << '}';
+    }
+    out << ']';
+  }
+  out << "}}";
 }
 
 GeoJsonWriter::GeoJsonWriter(std::ostream& out) : out_(out) {
@@ -166,11 +258,21 @@ void GeoJsonWriter::BeginFeature() {
 void GeoJsonWriter::Zone(const ZoneFeature& zone) {
   BeginFeature();
   WriteZoneFeature(out_, zone);
+  entries_.insert_or_assign(std::make_pair(zone.zoneList, zone.line), zone.entry);
+}
+
+void GeoJsonWriter::Rejected(const RejectedEntry& entry) {
+  BeginFeature();
+  WriteRejectedFeature(out_, entry);
 }
 
 void GeoJsonWriter::Object(const ObjectFeature& object) {
   BeginFeature();
-  WriteObjectFeature(out_, object);
+  WriteObjectFeature(out_, object, JsonContext::kFile, &entries_);
+  if (object.hasCell) {
+    BeginFeature();
+    WriteCellFeature(out_, object);
+  }
 }
 
 void GeoJsonWriter::Finish() {

@@ -44,11 +44,19 @@ HtmlPageWriter::HtmlPageWriter(std::ostream& out, std::string_view title)
   out_ << "<script type=\"application/json\" id=\"zw-data\">{\"objects\":[";
 }
 
-// An object is one row, [file, kind, recordKind, level, offset, latitude,
-// longitude, [zoneList, line, ...], position], its names given by number
-// into the tables written at the end. The position is the text report's
-// display of it, digits and hemispheres only ("472855N0083151E"), so that
-// the page shows what the report shows without computing it again.
+// An object is one row, its names given by number into the tables written
+// at the end:
+//   0 file, 1 kind, 2 recordKind, 3 level, 4 offset, 5 latitude,
+//   6 longitude,
+//   7 the entries that disabled it, [zoneList, line, ...] ([] for none),
+//   8 its position, the text report's display of it, digits and hemispheres
+//     only ("472855N0083151E"), so that the page shows what the report shows
+//     without computing it again,
+//   9 the entries that kept it as a near miss, [zoneList, line, distanceNm,
+//     ...] (0 for none),
+//   10 a cell's area, [south, west, north, east] in degrees (0 for an object
+//     that is not a cell).
+// zoneList is a number into the same table in fields 7 and 9.
 void HtmlPageWriter::Object(const ObjectFeature& object) {
   const auto index = [](Table& table, const std::string& name) {
     return table.try_emplace(name, static_cast<int>(table.size())).first->second;
@@ -74,10 +82,40 @@ void HtmlPageWriter::Object(const ObjectFeature& object) {
     out_ << ',';
     WriteJsonInteger(out_, object.disabledBy[i].line);
   }
-  out_ << "],\"" << CompactPosition(object.latitude, object.longitude) << "\"]";
+  out_ << "],\"" << CompactPosition(object.latitude, object.longitude) << "\",";
+  if (object.nearMissOf.empty()) {
+    out_ << '0';
+  } else {
+    for (size_t i = 0; i < object.nearMissOf.size(); ++i) {
+      out_ << (i > 0 ? ',' : '[');
+      WriteJsonInteger(out_, index(zoneLists_, object.nearMissOf[i].zoneList));
+      out_ << ',';
+      WriteJsonInteger(out_, object.nearMissOf[i].line);
+      out_ << ',';
+      WriteJsonNumber(out_, object.nearMissOf[i].distanceNm);
+    }
+    out_ << ']';
+  }
+  out_ << ',';
+  if (object.hasCell) {
+    out_ << '[';
+    WriteJsonNumber(out_, object.cellSouth);
+    out_ << ',';
+    WriteJsonNumber(out_, object.cellWest);
+    out_ << ',';
+    WriteJsonNumber(out_, object.cellNorth);
+    out_ << ',';
+    WriteJsonNumber(out_, object.cellEast);
+    out_ << ']';
+  } else {
+    out_ << '0';
+  }
+  out_ << ']';
 }
 
 void HtmlPageWriter::Zone(const ZoneFeature& zone) { zones_.push_back(zone); }
+
+void HtmlPageWriter::Rejected(const RejectedEntry& entry) { rejected_.push_back(entry); }
 
 // A table as a JSON array of its names in the order of their numbers.
 void HtmlPageWriter::WriteTable(const Table& table) {
@@ -103,6 +141,10 @@ void HtmlPageWriter::WriteShownTable() {
     texts.insert(zone.zoneList);
     texts.insert(zone.entry);
     for (const auto& [name, count] : zone.files) texts.insert(name);
+  }
+  for (const RejectedEntry& entry : rejected_) {
+    texts.insert(entry.zoneList);
+    texts.insert(entry.entry);
   }
   out_ << '[';
   bool first = true;
@@ -138,6 +180,12 @@ void HtmlPageWriter::Finish() {
   for (size_t i = 0; i < zones_.size(); ++i) {
     out_ << (i > 0 ? ",\n" : "\n");
     WriteZoneFeature(out_, zones_[i], kScript);
+  }
+  out_ << "\n],\"rejected\":[";
+  for (size_t i = 0; i < rejected_.size(); ++i) {
+    out_ << (i > 0 ? ",\n{" : "\n{");
+    WriteRejectedMembers(out_, rejected_[i], kScript);
+    out_ << '}';
   }
   out_ << "\n]}</script>\n";
   out_ << PageTail();

@@ -28,10 +28,14 @@ class HtmlPageWriter {
   // zone list and line.
   void Zone(const ZoneFeature& zone);
   void Object(const ObjectFeature& object);
+  // The rejected entries are kept until Finish and written, in the order
+  // given, as the data's "rejected".
+  void Rejected(const RejectedEntry& entry);
   // The notes that belong to no entry, shown apart from the entries.
   void CollectionNotes(const std::vector<Note>& notes) { notes_ = notes; }
 
-  // Writes the zones, the tables the objects refer to, and the page's tail.
+  // Writes the zones, the tables the objects refer to, the rejected entries
+  // and the page's tail.
   // Write failures show in out's state; check it after Finish.
   void Finish();
 
@@ -43,6 +47,7 @@ class HtmlPageWriter {
   std::ostream& out_;
   std::string title_;
   std::vector<ZoneFeature> zones_;
+  std::vector<RejectedEntry> rejected_;
   std::vector<Note> notes_;
   // The names that objects refer to by number, numbered as first met.
   Table files_, kinds_, zoneLists_;

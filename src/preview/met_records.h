@@ -18,17 +18,18 @@
 namespace zw::preview {
 
 // One meeting: which record (by its file's number, offset, level and kind),
-// what it held then, and the entry that disabled it there, if one did.
+// what it held then, and the entry that disabled it there or kept it as a
+// near miss there, if one did.
 struct Meeting {
   uint32_t file = 0;
   uint8_t kind = 0;  // an ObjectKind
   uint8_t recordKind = 0;
   uint8_t level = 0;
-  uint8_t unused = 0;
+  uint8_t nearMiss = 0;  // 1: `entry` kept it as a near miss (at this position)
   int64_t offset = 0;
   double latitude = 0, longitude = 0;
-  uint32_t entry = 0;  // 1 + the entry's number; 0 when not disabled here
-  uint32_t unused2 = 0;
+  uint32_t entry = 0;  // 1 + the entry's number; 0 when neither
+  uint32_t unused = 0;
 };
 
 class MetRecords {

@@ -1,5 +1,6 @@
 // The plain data that the preview hands to its GeoJSON and map-page writers:
-// one zone per accepted entry and one object per record met by the walks.
+// one zone per accepted entry, one rejected entry per entry the parser
+// refused, and one object per record met by the walks.
 // Names and texts are the bytes as read, whatever they hold: the writers
 // keep them exactly, and only the page shows them as a console would.
 #ifndef ZONEWIPE_PREVIEW_PREVIEW_MODEL_H_
@@ -18,6 +19,23 @@ namespace zw::preview {
 struct EntryRef {
   std::string zoneList;
   int line = 0;
+};
+
+// An entry that kept an object as a near miss: its zone list, line number,
+// and how far outside the zone the object lies, in nautical miles.
+struct NearMissRef {
+  std::string zoneList;
+  int line = 0;
+  double distanceNm = 0;
+};
+
+// An entry the parser rejected, which zonewipe skips: its zone list, line
+// number, text (its line, left-trimmed) and the parser's reasons.
+struct RejectedEntry {
+  std::string zoneList;
+  int line = 0;
+  std::string entry;
+  std::vector<std::string> reasons;
 };
 
 // One accepted zone entry.
@@ -59,6 +77,13 @@ struct ObjectFeature {
   // The entries that count it, in run order; twice when one entry counts
   // it twice; empty when nothing disables it.
   std::vector<EntryRef> disabledBy;
+  // The entries that kept it as a near miss, in run order, once for each
+  // time the text report lists it as kept.
+  std::vector<NearMissRef> nearMissOf;
+  // A texture or elevation cell's area in degrees, its edges as the cell
+  // arithmetic gives them (hasCell false when the centre names no cell).
+  bool hasCell = false;
+  double cellSouth = 0, cellWest = 0, cellNorth = 0, cellEast = 0;
 };
 
 }  // namespace zw::preview

@@ -138,6 +138,7 @@ PageSize MeasurePage(const std::vector<ZoneFeature>& zones, const std::vector<No
   HtmlPageWriter page(counted, title);
   page.CollectionNotes(folderNotes);
   for (const ZoneFeature& zone : zones) page.Zone(zone);
+  for (const RejectedEntry& entry : features.rejected()) page.Rejected(entry);
   features.ForEachObject([&](const ObjectFeature& object) {
     ++size.objects;
     if (!object.disabledBy.empty()) ++size.disabled;
@@ -214,6 +215,10 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options) {
     for (const ZoneFeature& zone : zones) {
       if (geojson) geojson->Zone(zone);
       if (html) html->Zone(zone);
+    }
+    for (const RejectedEntry& entry : features.rejected()) {
+      if (geojson) geojson->Rejected(entry);
+      if (html) html->Rejected(entry);
     }
     int64_t objects = 0;
     if (features_wanted)

@@ -9,9 +9,7 @@
 
 namespace zw::preview {
 
-namespace {
-
-ZoneEntry EntryOf(const ZoneFeature& zone) {
+ZoneEntry FeatureEntry(const ZoneFeature& zone) {
   ZoneEntry entry;
   entry.isRectangle = zone.isRectangle;
   entry.lat1 = static_cast<float>(zone.lat1);
@@ -21,6 +19,8 @@ ZoneEntry EntryOf(const ZoneFeature& zone) {
   entry.range = static_cast<float>(zone.rangeNm);
   return entry;
 }
+
+namespace {
 
 constexpr double kMaxLatitude = 90;
 constexpr double kMaxLongitude = 180;
@@ -75,7 +75,7 @@ struct Slice {
 // valid longitudes.
 class CircleTracer {
  public:
-  explicit CircleTracer(const ZoneFeature& zone) : entry_(EntryOf(zone)) {
+  explicit CircleTracer(const ZoneFeature& zone) : entry_(FeatureEntry(zone)) {
     centreLat_ = std::clamp(static_cast<double>(entry_.lat1), -kMaxLatitude, kMaxLatitude);
     centreLon_ = std::clamp(static_cast<double>(entry_.lon1), -kMaxLongitude, kMaxLongitude);
     outline_.clipped = centreLat_ != entry_.lat1 || centreLon_ != entry_.lon1;
@@ -186,7 +186,7 @@ class CircleTracer {
 }  // namespace
 
 bool FeatureContains(const ZoneFeature& zone, double latitude, double longitude) {
-  return ZoneContains(EntryOf(zone), latitude, longitude);
+  return ZoneContains(FeatureEntry(zone), latitude, longitude);
 }
 
 ZoneOutline OutlineZone(const ZoneFeature& zone) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "preview/preview_model.h"
+#include "zonelist/zone_entry.h"
 
 namespace zw::preview {
 
@@ -30,8 +31,11 @@ inline constexpr double kOutlineToleranceNm = 0.005;
 
 ZoneOutline OutlineZone(const ZoneFeature& zone);
 
-// The program's zone decision for the entry that the feature describes (its
-// corners or centre and range narrowed back to the entry's singles).
+// The entry that the feature describes: its corners or centre and range
+// narrowed back to the entry's singles.
+ZoneEntry FeatureEntry(const ZoneFeature& zone);
+
+// The program's zone decision for that entry.
 bool FeatureContains(const ZoneFeature& zone, double latitude, double longitude);
 
 }  // namespace zw::preview

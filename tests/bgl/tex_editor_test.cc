@@ -73,6 +73,41 @@ INSTANTIATE_TEST_SUITE_P(
              "Column" + number(info.param.column);
     });
 
+// The edges the centre is the mean of, south below north and west below
+// east, and the cell at 180 degrees on the western side.
+TEST(TexCellEdges, BoundTheCentre) {
+  struct Case {
+    int16_t column, row;
+    int s;
+    double south, west, north, east;  // NaN: only the order is checked
+  };
+  const double t1 = kBands.table[1];
+  const Case cases[] = {
+      {0, 0, 1, 0, 0, t1, kBands.texColumnWidth},
+      {0, -1, 1, -t1, 0, 0, kBands.texColumnWidth},
+      {128, 0, 1, 0, -179.9879150390625, t1, -178.58176},
+      {5, -3, 2, NAN, NAN, NAN, NAN},
+      {200, 300, 4, NAN, NAN, NAN, NAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row << " s " << c.s);
+    const std::optional<TexCellEdges> edges = TexCellEdgesOf(kBands, c.column, c.row, c.s);
+    const std::optional<TexCellPosition> centre = TexCellCentre(kBands, c.column, c.row, c.s);
+    ASSERT_TRUE(edges && centre);
+    EXPECT_LT(edges->south, edges->north);
+    EXPECT_LT(edges->west, edges->east);
+    EXPECT_EQ(centre->latitude, (edges->south + edges->north) / 2);
+    EXPECT_EQ(centre->longitude, (edges->west + edges->east) / 2);
+    if (std::isnan(c.south)) continue;
+    EXPECT_DOUBLE_EQ(edges->south, c.south);
+    EXPECT_NEAR(edges->west, c.west, 5e-6);
+    EXPECT_DOUBLE_EQ(edges->north, c.north);
+    EXPECT_NEAR(edges->east, c.east, 5e-6);
+  }
+  EXPECT_FALSE(TexCellEdgesOf(kBands, 0, 300, 1));
+  EXPECT_FALSE(TexCellEdgesOf(kBands, 32767, 0, 1));
+}
+
 TEST(TexCellCentre, Row256IsPlacedAsRow255) {
   for (int16_t sign : {1, -1}) {
     auto a = TexCellCentre(kBands, 3, static_cast<int16_t>(sign * 256), 1);

@@ -15,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "acceptance_util.h"
 #include "every_kind.h"
@@ -78,6 +79,115 @@ TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
   EXPECT_EQ(kept, 2) << r.out;
   EXPECT_TRUE(Contains(r.out, "    kept     marker")) << r.out;
   EXPECT_TRUE(Contains(r.out, "rejected, as zonewipe skips it: No Longitude.")) << r.out;
+}
+
+// The GeoJSON and the map page say what the report says beyond the
+// disables: each "kept ... nm outside" line is a near miss of its object,
+// with the same distance (also when a later entry disables it, and with
+// --all-objects, which adds no near miss of a kind the entry does not name);
+// the rejected entry with its reason; each cell with the area whose middle
+// is its position.
+TEST(PreviewE2E, OutputsShowTheNearMissesTheRejectedEntriesAndTheCellsAreas) {
+  Scratch scratch;
+  ASSERT_TRUE(BuildDemo(scratch));
+  using NearMiss = std::tuple<int, int64_t, std::string>;  // entry line, offset, distance
+  auto nearMisses = [](const std::string& text, bool report) {
+    std::multiset<NearMiss> found;
+    if (report) {
+      static const std::regex line(R"re(^line (\d+): )re"),
+          kept(R"re( ([0-9.]+) nm outside\n +[-0-9.]+ +[-0-9.]+  at offset (\d+)\n)re");
+      std::istringstream lines(text);
+      int entry = 0;
+      std::string previous;
+      for (std::string l; std::getline(lines, l); previous = l) {
+        std::smatch m;
+        if (std::regex_search(l, m, line)) entry = std::stoi(m[1]);
+        const std::string two = previous + "\n" + l + "\n";
+        if (std::regex_search(two, m, kept)) found.emplace(entry, std::stoll(m[2]), m[1]);
+      }
+    } else {
+      static const std::regex object(R"re("offset":(\d+),[^\n]*"nearMissOf":\[([^\]]*)\])re"),
+          near(R"re("line":(\d+),"entry":"[^"]*","distanceNm":([-0-9.e]+)\})re");
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), object);
+           it != std::sregex_iterator(); ++it) {
+        const std::string list = (*it)[2];
+        for (auto n = std::sregex_iterator(list.begin(), list.end(), near);
+             n != std::sregex_iterator(); ++n) {
+          char distance[32];
+          std::snprintf(distance, sizeof distance, "%.2f", std::stod((*n)[2]));
+          found.emplace(std::stoi((*n)[1]), std::stoll((*it)[1]), distance);
+        }
+      }
+    }
+    return found;
+  };
+  Scratch out;
+  const ProcessResult r = RunPreview(
+      {"--geojson", out.Path("demo.geojson"), "--html", out.Path("demo.html"), scratch.dir()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::multiset<NearMiss> reported = nearMisses(r.out, true);
+  EXPECT_EQ(reported, (std::multiset<NearMiss>{{3, 337, "0.25"}, {3, 497, "0.55"}})) << r.out;
+  const std::string geojson = out.ReadFile("demo.geojson");
+  EXPECT_EQ(nearMisses(geojson, false), reported) << geojson;
+  // The marker at 337 is kept by line 3 and disabled by line 5.
+  EXPECT_TRUE(Contains(geojson, R"("offset":337,"latitude":47.55100857330947,)"
+                                R"("longitude":8.412008285482349,"disabled":true,)"
+                                R"("disabledBy":[{"zoneList":"ZURICH.ZNL","line":5}],"nearMissOf":[)"))
+      << geojson;
+  // An ILS lies 0.2 nm outside both circles, walked by both (VOR and ILS
+  // share a section): a near miss of the one that names ILS only, also
+  // when --all-objects adds the ILS to the other's objects.
+  Scratch both;
+  WriteScenery(both, kEveryKind);
+  both.WriteZoneList("AREA.ZNL", {"area N4700 E00830 5.8 VOR", "area N4700 E00830 5.8 ILS"});
+  const ProcessResult report = RunPreview({both.dir()});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  const std::multiset<NearMiss> ils = nearMisses(report.out, true);
+  ASSERT_EQ(ils.size(), 1u) << report.out;
+  EXPECT_EQ(std::get<0>(*ils.begin()), 2);
+  for (const bool allObjects : {false, true}) {
+    std::vector<std::string> args = {"--geojson", "-", both.dir()};
+    if (allObjects) args.insert(args.begin(), "--all-objects");
+    const ProcessResult r2 = RunPreview(args);
+    ASSERT_EQ(r2.exit_code, 0) << r2.err;
+    EXPECT_EQ(nearMisses(r2.out, false), ils) << allObjects;
+  }
+
+  const std::string rejected =
+      R"({"zoneList":"ZURICH.ZNL","line":9,"entry":"LSZH N4727 25 VOR","reasons":["No Longitude"]})";
+  EXPECT_TRUE(Contains(geojson, R"({"type":"Feature","geometry":null,"properties":{"feature":"zone",)"
+                                R"("rejected":true,)" + rejected.substr(1) + "}"))
+      << geojson;
+  const std::string page = out.ReadFile("demo.html");
+  EXPECT_TRUE(Contains(page, "\"rejected\":[\n" + rejected + "\n]}</script>"));
+
+  // Every cell object is followed by its area; the page's rows hold the
+  // same edges.
+  static const std::regex cell(
+      R"re("kind":"texture","recordKind":\d+,"level":(\d),"offset":(\d+),"latitude":([-0-9.e]+),)re"
+      R"re("longitude":([-0-9.e]+),[^\n]*\n\{"type":"Feature","geometry":\{"type":"Polygon",[^\n]*)re"
+      R"re("feature":"cell","file":"SWISS.BGL","kind":"texture","level":(\d),"offset":(\d+),)re"
+      R"re("disabled":(?:true|false),"south":([-0-9.e]+),"west":([-0-9.e]+),"north":([-0-9.e]+),)re"
+      R"re("east":([-0-9.e]+)\}\})re");
+  int cells = 0;
+  for (auto it = std::sregex_iterator(geojson.begin(), geojson.end(), cell);
+       it != std::sregex_iterator(); ++it, ++cells) {
+    const std::smatch& m = *it;
+    EXPECT_EQ(m[1], m[5]);
+    EXPECT_EQ(m[2], m[6]);
+    const double south = std::stod(m[7]), west = std::stod(m[8]), north = std::stod(m[9]),
+                 east = std::stod(m[10]);
+    EXPECT_EQ((south + north) / 2, std::stod(m[3])) << m[0];
+    EXPECT_EQ((west + east) / 2, std::stod(m[4])) << m[0];
+    // A level-L cell is about 1.406 / 2^(L-1) degrees wide.
+    EXPECT_NEAR((east - west) * (1 << (std::stoi(m[1]) - 1)), 1.406, 0.001) << m[0];
+    EXPECT_TRUE(Contains(page, "[" + std::string(m[7]) + "," + std::string(m[8]) + "," +
+                                   std::string(m[9]) + "," + std::string(m[10]) + "]]"));
+  }
+  EXPECT_EQ(cells, 3) << geojson;
+  // A line each: the head, 3 zones, the rejected entry, 19 objects, 3 cells
+  // and the tail.
+  EXPECT_EQ(std::count(geojson.begin(), geojson.end(), '\n'), 1 + 3 + 1 + 19 + 3 + 1);
 }
 
 // Every kind alone, in the circle and in the rectangle, and all kinds at

@@ -36,11 +36,18 @@ ZoneFeature Rectangle() {
   return zone;
 }
 
-template <typename Feature>
-std::string Written(void (*write)(std::ostream&, const Feature&, JsonContext),
-                    const Feature& feature) {
+std::string Written(void (*write)(std::ostream&, const ZoneFeature&, JsonContext),
+                    const ZoneFeature& zone) {
   std::ostringstream out;
-  write(out, feature, JsonContext::kFile);
+  write(out, zone, JsonContext::kFile);
+  return out.str();
+}
+
+std::string Written(void (*write)(std::ostream&, const ObjectFeature&, JsonContext,
+                                  const EntryTexts*),
+                    const ObjectFeature& object) {
+  std::ostringstream out;
+  write(out, object, JsonContext::kFile, nullptr);
   return out.str();
 }
 
@@ -49,7 +56,7 @@ TEST(GeoJsonWriter, ObjectFeatureCarriesEveryProperty) {
   EXPECT_EQ(Written(WriteObjectFeature, kept),
             R"({"type":"Feature","geometry":{"type":"Point","coordinates":[8.4553,47.5342]},)"
             R"("properties":{"feature":"object","file":"LSZH.BGL","kind":"NDB","recordKind":2,)"
-            R"("offset":200,"latitude":47.5342,"longitude":8.4553,"disabledBy":[]}})");
+            R"("offset":200,"latitude":47.5342,"longitude":8.4553,"disabled":false,"disabledBy":[]}})");
 
   ObjectFeature cell;
   cell.file = "SWISS.BGL";
@@ -65,7 +72,7 @@ TEST(GeoJsonWriter, ObjectFeatureCarriesEveryProperty) {
             R"({"type":"Feature","geometry":{"type":"Point","coordinates":[-8.55,47.45]},)"
             R"("properties":{"feature":"object","file":"SWISS.BGL","kind":"texture",)"
             R"("recordKind":21,"level":3,"offset":800,"latitude":47.45,"longitude":-8.55,)"
-            R"("disabledBy":[{"zoneList":"ZURICH.ZNL","line":5},{"zoneList":"ZURICH.ZNL","line":5},)"
+            R"("disabled":true,"disabledBy":[{"zoneList":"ZURICH.ZNL","line":5},{"zoneList":"ZURICH.ZNL","line":5},)"
             R"({"zoneList":"MORE.ZNL","line":2}]}})");
 }
 
@@ -86,8 +93,10 @@ TEST(GeoJsonWriter, RectangleZoneFeature) {
   EXPECT_EQ(Written(WriteZoneFeature, Rectangle()),
             R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[[[8.25,47.25],)"
             R"([9,47.25],[9,47.75],[8.25,47.75],[8.25,47.25]]]},"properties":{"feature":"zone",)"
-            R"("zoneList":"ZURICH.ZNL","line":5,"entry":"* N4715 E00815 N4745 E00900 TEX IMO",)"
-            R"("kinds":["IMO","TEX"],"shape":"rectangle","clipped":false,"disabled":6,)"
+            R"("rejected":false,"zoneList":"ZURICH.ZNL","line":5,)"
+            R"("entry":"* N4715 E00815 N4745 E00900 TEX IMO","kinds":["IMO","TEX"],)"
+            R"("kindsText":"IMO,TEX","shape":"rectangle","southWest":[8.25,47.25],)"
+            R"("northEast":[9,47.75],"clipped":false,"disabled":6,)"
             R"("files":{"LSZH.BGL":3,"SWISS.BGL":3},"notes":[]}})");
 }
 
@@ -101,7 +110,10 @@ TEST(GeoJsonWriter, CircleAndZonesOutsideAndRepeatedFileNames) {
   const std::string text = Written(WriteZoneFeature, circle);
   EXPECT_EQ(text.rfind(R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[[[)", 0),
             0u);
-  EXPECT_NE(text.find(R"("shape":"circle","rangeNm":8,"clipped":false,)"), std::string::npos);
+  EXPECT_NE(text.find(R"("shape":"circle","centre":[8.550000190734863,47.45000076293945],)"
+                      R"("rangeNm":8,"clipped":false,)"),
+            std::string::npos)
+      << text;
   // An object cannot hold a name twice: the counts are added up.
   EXPECT_NE(text.find(R"("files":{"LSZH.BGL":5,"SWISS.BGL":1},"notes":[]}})"), std::string::npos) << text;
 
@@ -111,6 +123,65 @@ TEST(GeoJsonWriter, CircleAndZonesOutsideAndRepeatedFileNames) {
   const std::string outside = Written(WriteZoneFeature, north);
   EXPECT_EQ(outside.rfind(R"({"type":"Feature","geometry":null,)", 0), 0u) << outside;
   EXPECT_NE(outside.find(R"("clipped":true)"), std::string::npos);
+}
+
+// A near miss names its entry's text when the entry's zone came before; a
+// rejected entry is a zone without geometry; a cell's area follows its cell.
+TEST(GeoJsonWriter, NearMissesRejectedEntriesAndCellsAreas) {
+  std::ostringstream out;
+  GeoJsonWriter writer(out);
+  writer.Zone(Rectangle());
+  writer.Rejected(RejectedEntry{"ZURICH.ZNL", 7, "LSZH N4727 25 VOR", {"No Longitude"}});
+  ObjectFeature kept = Ndb();
+  kept.nearMissOf = {{"ZURICH.ZNL", 5, 0.5}, {"LATER.ZNL", 2, 0.125}};
+  writer.Object(kept);
+  ObjectFeature cell;
+  cell.file = "SWISS.BGL";
+  cell.kind = "texture";
+  cell.recordKind = 4;
+  cell.level = 2;
+  cell.offset = 265;
+  cell.latitude = 47.5;
+  cell.longitude = 8.75;
+  cell.disabledBy = {{"ZURICH.ZNL", 5}};
+  cell.hasCell = true;
+  cell.cellSouth = 47.25;
+  cell.cellWest = 8.5;
+  cell.cellNorth = 47.75;
+  cell.cellEast = 9;
+  writer.Object(cell);
+  // The cell at 180 degrees of a grid whose columns run past it.
+  ObjectFeature beyond = cell;
+  beyond.offset = 275;
+  beyond.cellWest = 179.5;
+  beyond.cellEast = 180.5;
+  writer.Object(beyond);
+  writer.Finish();
+  const std::string text = out.str();
+
+  EXPECT_NE(text.find("\n" R"({"type":"Feature","geometry":null,"properties":{"feature":"zone",)"
+                      R"("rejected":true,"zoneList":"ZURICH.ZNL","line":7,"entry":"LSZH N4727 25 VOR",)"
+                      R"("reasons":["No Longitude"]}},)" "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("longitude":8.4553,"disabled":false,"disabledBy":[],"nearMissOf":[)"
+                      R"({"zoneList":"ZURICH.ZNL","line":5,"entry":"* N4715 E00815 N4745 E00900 TEX IMO",)"
+                      R"("distanceNm":0.5},{"zoneList":"LATER.ZNL","line":2,"distanceNm":0.125}]}},)" "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("disabledBy":[{"zoneList":"ZURICH.ZNL","line":5}]}},)" "\n"
+                      R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":)"
+                      R"([[[8.5,47.25],[9,47.25],[9,47.75],[8.5,47.75],[8.5,47.25]]]},)"
+                      R"("properties":{"feature":"cell","file":"SWISS.BGL","kind":"texture","level":2,)"
+                      R"("offset":265,"disabled":true,"south":47.25,"west":8.5,"north":47.75,"east":9}},)" "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"({"type":"Feature","geometry":null,"properties":{"feature":"cell",)"
+                      R"("file":"SWISS.BGL","kind":"texture","level":2,"offset":275,)"),
+            std::string::npos)
+      << text;
+  // Objects without a near miss or a cell say nothing of them.
+  EXPECT_EQ(Written(WriteObjectFeature, Ndb()).find("nearMissOf"), std::string::npos);
 }
 
 TEST(GeoJsonWriter, CollectionIsStreamedAndClosedOnce) {

@@ -63,11 +63,20 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   b.kind = "texture";
   b.level = 2;
   b.disabledBy = {{"Y.ZNL", 7}};
+  // Kept by two entries before, one of a zone list no object names elsewhere.
+  b.nearMissOf = {{"X.ZNL", 4, 0.25}, {"Z.ZNL", 3, 1.5}};
+  b.hasCell = true;
+  b.cellSouth = 47.25;
+  b.cellWest = 8.4375;
+  b.cellNorth = 47.5;
+  b.cellEast = 8.8;
   page.Object(b);
-  // Names are given by their number in the tables written at the end.
+  // Names are given by their number in the tables written at the end; the
+  // near misses use the zone lists' table too.
   EXPECT_EQ(out.str().substr(head),
-            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7],\"472721N0083244E\"],"
-            "\n[1,1,4,2,112,47.4561,8.5456,[1,7],\"472721N0083244E\"]");
+            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7],\"472721N0083244E\",0,0],"
+            "\n[1,1,4,2,112,47.4561,8.5456,[1,7],\"472721N0083244E\",[2,4,0.25,0,3,1.5],"
+            "[47.25,8.4375,47.5,8.8]]");
 
   ZoneFeature zone;
   zone.zoneList = "Z.ZNL";
@@ -78,13 +87,21 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   zone.lat2 = 48;
   zone.lon2 = 9;
   page.Zone(zone);
+  page.Rejected(RejectedEntry{"R.ZNL", 9, "LSZH N4727 E00833 VOR", {"No range", "No file name"}});
   EXPECT_EQ(out.str().find("Z.ZNL"), std::string::npos) << "zones wait for the end";
+  EXPECT_EQ(out.str().find("R.ZNL"), std::string::npos) << "rejected entries wait for the end";
   page.Finish();
   const std::string html = out.str();
   EXPECT_NE(html.find(R"(],"files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
-                      R"("zoneLists":["Z.ZNL","Y.ZNL"],"shown":[],"notes":[],"title":"zonewipe-preview","zones":[)"),
+                      R"("zoneLists":["Z.ZNL","Y.ZNL","X.ZNL"],"shown":[],"notes":[],"title":"zonewipe-preview","zones":[)"),
             std::string::npos);
   EXPECT_NE(html.find(R"("zoneList":"Z.ZNL","line":3,)"), std::string::npos);
+  EXPECT_NE(html.find("\n],\"rejected\":[\n"
+                      R"({"zoneList":"R.ZNL","line":9,"entry":"LSZH N4727 E00833 VOR",)"
+                      R"("reasons":["No range","No file name"]})"
+                      "\n]}</script>"),
+            std::string::npos)
+      << html.substr(html.find("\"rejected\""), 200);
 }
 
 // Names are kept as read, so two files that a console shows alike stay two;
@@ -105,15 +122,18 @@ TEST(HtmlPage, NamesStayExactAndThePageKnowsHowTheyShow) {
   zone.entry = "A\x01 N4730 E00830 5 NDB";
   zone.files = {{"A\x01.BGL", 1}, {"A\xE2\x98\xBA.BGL", 2}};
   page.Zone(zone);
+  // A rejected entry's text and zone list show as the console shows them.
+  page.Rejected(RejectedEntry{"R\x01.ZNL", 2, "A\x01 N4730", {"No range"}});
   page.Finish();
   const std::string html = out.str();
   const std::string smiley = "\xE2\x98\xBA";  // U+263A
   EXPECT_NE(html.find(R"("files":["A\u0001.BGL","A)" + smiley + R"(.BGL"])"), std::string::npos);
   EXPECT_NE(html.find(R"("files":{"A\u0001.BGL":1,"A)" + smiley + R"(.BGL":2})"), std::string::npos);
   // Code page 437 shows 0x01 as U+263A and 0xFF as U+00A0.
-  EXPECT_NE(html.find(R"("shown":[["A\u0001 N4730 E00830 5 NDB","A)" + smiley +
-                      R"( N4730 E00830 5 NDB"],["A\u0001.BGL","A)" + smiley +
-                      R"(.BGL"],["L\udcff.ZNL","L)" "\xC2\xA0" R"(.ZNL"]])"),
+  EXPECT_NE(html.find(R"("shown":[["A\u0001 N4730","A)" + smiley + R"( N4730"],)"
+                      R"(["A\u0001 N4730 E00830 5 NDB","A)" + smiley + R"( N4730 E00830 5 NDB"],)"
+                      R"(["A\u0001.BGL","A)" + smiley + R"(.BGL"],["L\udcff.ZNL","L)" "\xC2\xA0" R"(.ZNL"],)"
+                      R"(["R\u0001.ZNL","R)" + smiley + R"(.ZNL"]])"),
             std::string::npos)
       << html.substr(html.find("\"shown\""), 200);
 }

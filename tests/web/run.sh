@@ -5,6 +5,13 @@
 #                             its positions against the fixture's report
 #   responsive FIXTURE MODEL  a small and a 100,000-object page, timed against each other
 #   limit FIXTURE             a page as large as a page may be, drawn within 60 s
+#   basemap FIXTURE MODEL SCRIPT
+#                             the base map's drawing script and data (SCRIPT, as
+#                             the build puts it into the page) on a canvas of
+#                             its own, and in the fixture tool's page; its
+#                             pictures go to basemap-*.png in BUILD_DIR
+#   basemapdata               tools/basemap/prepare.mjs, from its own node
+#                             modules, makes src/preview/basemap.txt as it is
 #   validate FILE             any GeoJSON file through the validator
 #   browse FILE DISABLED [REPORT]
 #                             any map page in Chromium, expecting DISABLED
@@ -25,27 +32,33 @@ else
   chromium=$(command -v chromium || command -v chromium-browser || echo /usr/bin/chromium)
 fi
 case $check in
-  geojson|validate) ;;
+  geojson|validate|basemapdata) ;;
   *) [ -x "$chromium" ] || skip "no Chromium at $chromium (apt-get install chromium, or set CHROMIUM)" ;;
 esac
 
-# The node modules, installed once per build tree from the lock file (npm ci
-# fetches them from the npm registry, or takes them from npm's cache). A
-# registry found unreachable is remembered for five minutes, so that the
-# other checks of the same run skip at once instead of trying again.
+# The node modules, installed once per build tree from a lock file (npm ci
+# fetches them from the npm registry, or takes them from npm's cache): the
+# web checks' own, or for basemapdata the base map script's. A registry
+# found unreachable is remembered for five minutes, so that the other checks
+# of the same run skip at once instead of trying again.
+lock=$src
 modules=$bin/node
-mkdir -p "$modules"
+if [ "$check" = basemapdata ]; then
+  lock=$src/../../tools/basemap
+  modules=$bin/basemap-node
+fi
+mkdir -p "$modules" "$bin/node"
 status=0
 (
   flock 9
-  if ! cmp -s "$src/package-lock.json" "$modules/package-lock.json" ||
+  if ! cmp -s "$lock/package-lock.json" "$modules/package-lock.json" ||
      [ ! -d "$modules/node_modules" ]; then
-    if [ -n "$(find "$modules" -maxdepth 1 -name unreachable -mmin -5 2>/dev/null)" ]; then
-      cat "$modules/unreachable"
+    if [ -n "$(find "$bin/node" -maxdepth 1 -name unreachable -mmin -5 2>/dev/null)" ]; then
+      cat "$bin/node/unreachable"
       exit 77
     fi
-    cp "$src/package.json" "$src/package-lock.json" "$modules/"
-    if ! (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error \
+    cp "$lock/package.json" "$lock/package-lock.json" "$modules/"
+    if ! (cd "$modules" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error \
             --fetch-retries=1 --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=5000 \
             --fetch-timeout=30000) >"$modules/npm.log" 2>&1; then
       rm -f "$modules/package-lock.json"
@@ -55,12 +68,12 @@ status=0
              "$modules/npm.log" | head -1)
       if [ -n "$code" ] || grep -qi 'network' "$modules/npm.log"; then
         echo "SKIPPED: the npm registry cannot be reached (npm ci: ${code:-network error});" \
-             "the web checks need their node modules from it once" | tee "$modules/unreachable"
+             "the web checks need their node modules from it once" | tee "$bin/node/unreachable"
         exit 77
       fi
       exit 1
     fi
-    rm -f "$modules/unreachable"
+    rm -f "$bin/node/unreachable"
   fi
 ) 9>"$modules/.lock" || status=$?
 [ "$status" -eq 0 ] || exit "$status"
@@ -83,6 +96,13 @@ case $check in
   limit)
     count=$("$1" limit --html "$work/limit.html")
     node "$src/page_test.mjs" --chromium "$chromium" --loads "$work/limit.html" "$count" ;;
+  basemap)
+    "$1" "$2" --html "$work/page.html" >/dev/null
+    node "$src/basemap_test.mjs" --chromium "$chromium" --shots "$bin" "$3" "$work/page.html" ;;
+  basemapdata)
+    node "$src/../../tools/basemap/prepare.mjs" "$work/basemap.txt" >/dev/null
+    cmp "$work/basemap.txt" "$src/../../src/preview/basemap.txt" ||
+      { echo "src/preview/basemap.txt is not what tools/basemap/prepare.mjs makes: run it again" >&2; exit 1; } ;;
   validate)
     node "$src/validate_geojson.mjs" "$1" ;;
   browse)
