@@ -56,14 +56,11 @@ DD Multiply(DD a, DD b) {
   return FastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
+// a / b to about 2^-100: a quotient, and the quotient of what it leaves.
 DD Divide(DD a, DD b) {
   const double q1 = a.hi / b.hi;
   const DD r = Add(a, Negate(Multiply(b, {q1, 0})));
-  const double q2 = r.hi / b.hi;
-  const DD r2 = Add(r, Negate(Multiply(b, {q2, 0})));
-  const double q3 = r2.hi / b.hi;
-  const DD q = FastTwoSum(q1, q2);
-  return Add(q, {q3, 0});
+  return FastTwoSum(q1, r.hi / b.hi);
 }
 
 // sum over j of c[j] z^j: the terms from `head` on in double (they are
