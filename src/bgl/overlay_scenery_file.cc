@@ -126,6 +126,11 @@ const ChangedBytes* OverlaySceneryOpener::Changes(const std::string& path) const
   return it == overlays_.end() || it->second.size() == 0 ? nullptr : &it->second;
 }
 
+void OverlaySceneryOpener::Forget(const std::string& path) {
+  LetGo();
+  overlays_.erase(disk_.Identity(path));
+}
+
 size_t OverlaySceneryOpener::HeldBytes() const {
   size_t held = 0;
   for (const auto& [identity, changes] : overlays_) held += changes.size();

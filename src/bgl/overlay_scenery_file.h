@@ -58,6 +58,9 @@ class OverlaySceneryOpener : public DiskSceneryOpener {
   const ChangedBytes* Changes(const std::string& path) const;
   // The bytes held for all files.
   size_t HeldBytes() const;
+  // Forgets every write to the file at `path`, as if none had been made;
+  // what the opener keeps open is let go first.
+  void Forget(const std::string& path);
 
  protected:
   std::unique_ptr<BinaryFile> OpenFile(const std::string& path) override;

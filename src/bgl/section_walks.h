@@ -16,6 +16,13 @@
 //       texture grids: whether the run of that row is walked.
 //   void Cell(int64_t offset, const uint8_t* record, int16_t row);
 //       a TexCellRecord of a walked row; `record` holds its first 5 bytes.
+// A visitor that also has
+//   void Stepped(WalkRead what, int64_t at, uint64_t bytes);
+//   void Moved(int64_t at, int64_t moved);
+// is told, before it hears of the record there, which bytes each step
+// looked at to find its way (see TellRead), and after it how far a step
+// through a section's records moved on (0 or less: the walk ends there);
+// the others cost nothing for it.
 // The visitor may write to the file; the bytes a walk holds stay valid
 // across a write (a SceneryFile's view shows its own writes).
 #ifndef ZONEWIPE_BGL_SECTION_WALKS_H_
@@ -84,6 +91,34 @@ void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step step) {
 
 inline constexpr int64_t kNoEnd = INT64_MAX;
 
+// What a walk reads to find its way: the header's section pointer, a record
+// (its kind, and where the step depends on them its second byte or its
+// length), or a texture directory entry.
+enum class WalkRead { kPointer, kRecord, kDirectory };
+
+// Tells a visitor that asks for it that the walk read the bytes of `bytes`
+// (bit i: the byte at + i) at `at`. The fields a visitor reads itself are
+// its own to tell.
+template <class Visitor>
+inline void TellRead(Visitor& visitor, WalkRead what, int64_t at, uint64_t bytes) {
+  if constexpr (requires { visitor.Stepped(what, at, bytes); }) visitor.Stepped(what, at, bytes);
+}
+
+// The step of WalkRecords, telling a visitor that asks for it how far each
+// step moved.
+template <class Visitor, class Step>
+auto TellingMoves(Visitor& visitor, Step step) {
+  if constexpr (requires { visitor.Moved(int64_t{0}, int64_t{0}); }) {
+    return [&visitor, step](const uint8_t* r, int64_t at) -> int64_t {
+      const int64_t moved = step(r, at);
+      visitor.Moved(at, moved);
+      return moved;
+    };
+  } else {
+    return step;
+  }
+}
+
 // A table by kind byte: `entries` gives kinds and their values, the rest
 // are 0. The walks look up the step over the records they pass over unread
 // instead of a chain of branches: those kinds come in any order.
@@ -98,9 +133,11 @@ constexpr std::array<uint8_t, 256> ByKind(
 template <class Visitor>
 void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kNdbSection);
+  TellRead(visitor, WalkRead::kPointer, BglHeader::kNdbSection, 0xF);
   if (start <= 0) return;
-  WalkRecords<NdbRecord::kSize>(file, start, kNoEnd, [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<NdbRecord::kSize>(file, start, kNoEnd, TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
+    TellRead(visitor, WalkRead::kRecord, at, kind == 0 ? 0x3 : 0x1);
     if (kind == NdbRecord::kKind) [[likely]] {
       visitor.template Met<NdbRecord>(at, r);
       return NdbRecord::kSize;
@@ -109,7 +146,7 @@ void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
     // A single zero byte is filler; two end the section, as does a kind
     // this section does not hold.
     return kind == 0 && r[1] != 0 ? 1 : 0;
-  });
+  }));
 }
 
 // The VOR/ILS section: zero filler does not end it; it ends at a kind it
@@ -117,9 +154,11 @@ void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
 template <class Visitor>
 void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kVorIlsSection);
+  TellRead(visitor, WalkRead::kPointer, BglHeader::kVorIlsSection, 0xF);
   if (start <= 0) return;
-  WalkRecords<IlsRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<IlsRecord::kSize>(file, start, file.Length(), TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
+    TellRead(visitor, WalkRead::kRecord, at, 0x1);
     if (kind == VorRecord::kKind || kind == IlsRecord::kKind) {
       // VOR and ILS records come in any order: the visitor and the step
       // tell them apart without a branch.
@@ -130,7 +169,7 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
     static constexpr auto kPassOver =
         ByKind({{0, 1}, {1, 5}, {SkipRecord::kKind, SkipRecord::kSize}});
     return kPassOver[kind];
-  });
+  }));
 }
 
 // The marker section: markers, filler (two zero bytes end it), skip
@@ -139,9 +178,12 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
 template <class Visitor>
 void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kMarkerSection);
+  TellRead(visitor, WalkRead::kPointer, BglHeader::kMarkerSection, 0xF);
   if (start <= 0) return;
-  WalkRecords<MarkerRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<MarkerRecord::kSize>(file, start, file.Length(), TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
+    TellRead(visitor, WalkRead::kRecord, at,
+             kind >= MarkerRecord::kFirstKind && kind <= MarkerRecord::kLastKind ? 0x1 : 0x3);
     if (kind >= MarkerRecord::kFirstKind && kind <= MarkerRecord::kLastKind) [[likely]] {
       visitor.template Met<MarkerRecord>(at, r);
       return MarkerRecord::kSize;
@@ -156,7 +198,7 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
     static constexpr auto kLengthMask =
         ByKind({{7, 0xFF}, {60, 0xFF}, {62, 0xFF}, {100, 0xFF}, {101, 0xFF}});
     return kPassOver[kind] | (r[1] & kLengthMask[kind]);
-  });
+  }));
 }
 
 // The COM section: filler, length blocks (kind 1), skip records and COM
@@ -166,10 +208,13 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
 template <class Visitor>
 void WalkComSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kComSection);
+  TellRead(visitor, WalkRead::kPointer, BglHeader::kComSection, 0xF);
   if (start == 0) return;
   WalkRecords<1 + ComFrequencyRecord::kBlockSize>(
-      file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
+      file, start, file.Length(), TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
         const uint8_t kind = r[0];
+        TellRead(visitor, WalkRead::kRecord, at,
+                 kind == ComFrequencyRecord::kKind ? 0xC01 : 0x7);
         if (kind == ComFrequencyRecord::kKind) {
           // Tested whatever its length; the length is taken as read, and 0
           // or less ends the walk.
@@ -184,7 +229,7 @@ void WalkComSection(SceneryFile& file, Visitor& visitor) {
         static constexpr auto kPassOver = ByKind({{0, 1}, {SkipRecord::kKind, SkipRecord::kSize}});
         const int64_t blockMask = -int64_t{kind == 1};
         return kPassOver[kind] | (Int16At(r + 1) & blockMask);
-      });
+      }));
 }
 
 // The scenery-object section: filler, skip records, 140-byte records of
@@ -196,10 +241,12 @@ void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
   const int64_t length = file.Length();
   if (BglHeader::kSceneSection + 4 > length) return;  // the pointer's read is short
   const int64_t start = ReadSectionPointer(file, BglHeader::kSceneSection);
+  TellRead(visitor, WalkRead::kPointer, BglHeader::kSceneSection, 0xF);
   if (start == 0) return;
   // A kind byte at or past the end reads as 0, a short read: the walk ends.
-  WalkRecords<SceneryObjectRecord::kReadable>(file, start, length - 1, [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<SceneryObjectRecord::kReadable>(file, start, length - 1, TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
+    TellRead(visitor, WalkRead::kRecord, at, SceneryObjectRecord::IsKind(kind) ? 0xC01 : 0x1);
     if (SceneryObjectRecord::IsKind(kind)) {
       const int16_t step = Int16At(r + SceneryObjectRecord::kLength.at);
       visitor.template Met<SceneryObjectRecord>(at, r);
@@ -210,7 +257,7 @@ void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
     static constexpr auto kPassOver =
         ByKind({{0, 1}, {SkipRecord::kKind, SkipRecord::kSize}, {37, 140}});
     return kPassOver[kind];
-  });
+  }));
 }
 
 // The failure of a texture walk past that bound, naming the file.
@@ -234,6 +281,7 @@ inline constexpr int64_t kTexStepsPerByte = 1;
 template <class Visitor>
 bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::TexSection(level));
+  TellRead(visitor, WalkRead::kPointer, BglHeader::TexSection(level), 0xF);
   if (start <= 0) return true;
   const int64_t length = file.Length();
   int64_t steps = kTexStepsPerByte * length;
@@ -247,6 +295,7 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   uint8_t entryKind = 1;
   while (entryKind != 0 && p + 1 < length) {
     const uint8_t* e = entryAt(p);
+    TellRead(visitor, WalkRead::kDirectory, p, 0x7F);
     p += TexDirectoryEntry::kSize;
     entryKind = e[TexDirectoryEntry::kKind.at];
     const int16_t row = Int16At(e + TexDirectoryEntry::kRow.at);
@@ -259,6 +308,7 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
       if (--steps < 0) return false;
       const uint8_t* r = runAt(q);  // throws for a negative offset
       const uint8_t op = r[0];
+      TellRead(visitor, WalkRead::kRecord, q, op == TexRunRecord::kOp ? 0x1F : 0x1);
       if (op == TexCellRecord::kOp) {
         visitor.Cell(q, r, row);
         q += TexCellRecord::kSize;

@@ -1,6 +1,7 @@
 #include "driver/startup.h"
 
 #include "geo/coordinates.h"
+#include "platform/scenery_folder.h"
 
 namespace zw {
 
@@ -79,17 +80,6 @@ void PrintWarning(Console& console) {
 }
 
 }  // namespace
-
-std::optional<std::string> DiscoverScenery(Disk& disk) {
-  if (!disk.Search("", "*.bgl").empty()) return std::string();
-  std::string cwd = disk.CurrentDirectory();
-  if (cwd.empty() || cwd.back() != '/') cwd += '/';
-  for (const std::string& sub : disk.FindSubdirectories("scenery")) {
-    const std::string dir = cwd + sub + "/";
-    if (!disk.Search(dir, "*.bgl").empty()) return dir;
-  }
-  return std::nullopt;
-}
 
 bool RunStartup(PlatformSet& platform, ProgramState& state, const std::string& tail) {
   Console& console = platform.console;

@@ -18,12 +18,6 @@ bool ParseAutoConfirm(const std::string& tail);
 // key; nullopt at the end of input.
 std::optional<std::string> ReadPromptKey(const ProgramState& state, Keyboard& keyboard);
 
-// Where the scenery files are: the current directory (empty result), else
-// its scenery subfolder (full path with a trailing "/"); of several folders
-// whose names differ only in letter case, the first in name order that holds
-// a BGL file. nullopt when none holds one.
-std::optional<std::string> DiscoverScenery(Disk& disk);
-
 // Runs start-up; true when the user confirmed and the zone lists are next.
 bool RunStartup(PlatformSet& platform, ProgramState& state, const std::string& tail);
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
+#include "platform/utf8.h"
 #include "platform/wide_text.h"
 
 namespace zw {
@@ -121,8 +121,7 @@ void JsonReader::StringInto(std::string* out) {
       // A character of up to four bytes: its lead byte says how many, and
       // the whole sequence must be valid UTF-8.
       char bytes[4] = {static_cast<char>(c)};
-      const size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                    : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+      const size_t n = Utf8LengthFromLead(static_cast<unsigned char>(c));
       if (n == 0) Fail("text that is not UTF-8");
       in_.Take();
       for (size_t k = 1; k < n; ++k) {

@@ -5,7 +5,7 @@
 
 #include "journal/byte_reader.h"
 #include "journal/json_reader.h"
-#include "platform/console.h"
+#include "platform/utf8.h"
 
 namespace zw {
 

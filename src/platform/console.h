@@ -102,10 +102,6 @@ std::string ForeignText(std::string_view text, bool line_is_utf8);
 
 bool IsValidUtf8(std::string_view text);
 
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not a
-// valid, shortest-form sequence of a scalar value.
-size_t Utf8SequenceLength(std::string_view text, size_t i);
-
 // The UTF-8 form of a code page 437 byte's glyph.
 const char* Cp437Glyph(unsigned char byte);
 

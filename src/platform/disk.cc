@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/os.h"
 #include "platform/platform_error.h"
 
 namespace zw {
 
-std::string ToUpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', os::kSeparator);
+  return shown;
 }
 
 PathParts SplitPath(std::string_view path) {
@@ -42,10 +42,6 @@ void SortByUpperCaseName(std::vector<std::string>& names) {
   });
 }
 
-namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-}  // namespace
-
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // Greedy match with backtracking to the last "*": linear in practice and
   // never worse than pattern length times name length.
@@ -56,7 +52,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
       star = p++;
       star_n = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+               (pattern[p] == '?' || UpperAscii(pattern[p]) == UpperAscii(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {

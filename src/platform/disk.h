@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace zw {
 
 class TextFile {
@@ -152,8 +154,6 @@ bool ChangeSettled(int64_t changed_s, int64_t changed_ns, int64_t now_s, int64_t
 // "*" is any run of characters (also empty), "?" exactly one; letter case is
 // ignored; the whole name must match.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
-
-std::string ToUpperAscii(std::string_view text);
 
 // A path as it is shown to the user: the program joins a path's parts with
 // "/", which Windows takes too, but Windows users write "\", and so it is

@@ -1,5 +1,7 @@
 #include "platform/wide_text.h"
 
+#include "platform/utf8.h"
+
 namespace zw {
 
 namespace {
@@ -48,27 +50,15 @@ std::u16string Utf8ToWide(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t n;
-    char32_t cp;
-    char32_t min;
-    if (c < 0x80) { n = 1; cp = c; min = 0; }
-    else if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; min = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; min = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; min = 0x10000; }
-    else { out += u'\uFFFD'; ++i; continue; }
-    bool ok = i + n <= text.size();
-    for (size_t k = 1; ok && k < n; ++k) {
-      const unsigned char t = static_cast<unsigned char>(text[i + k]);
-      ok = (t & 0xC0) == 0x80;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (!ok || cp < min || cp > 0x10FFFF) {
+    // Three-byte surrogates are accepted: they are how lone units travel.
+    const Utf8Sequence sequence = DecodeUtf8(text, i, true);
+    if (sequence.length == 0) {
       out += u'\uFFFD';
       ++i;
       continue;
     }
-    // Three-byte surrogates are accepted: they are how lone units travel.
+    const char32_t cp = sequence.codePoint;
+    const size_t n = sequence.length;
     if (cp >= 0x10000) {
       out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
       out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));

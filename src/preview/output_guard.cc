@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/startup.h"
 #include "platform/output_file.h"
 #include "platform/platform_error.h"
+#include "platform/scenery_folder.h"
 
 namespace zw::preview {
 
@@ -53,11 +53,9 @@ std::string ReadByTheNextRun(Disk& folder, Disk& here, const PathParts& parts) {
   if (!scenery_name || !folder.Search("", "*.bgl").empty()) return "";
   // The first scenery subfolder that holds a BGL file is the run's: this
   // one, once the output is in it, unless one before it holds one already.
-  const std::string cwd = folder.CurrentDirectory();
-  const std::string prefix = cwd.empty() || cwd.back() == '/' ? cwd : cwd + "/";
-  for (const std::string& sub : folder.FindSubdirectories("scenery")) {
-    if (IdentityOf(folder, prefix + sub) == dir) return "a scenery file";
-    if (!folder.Search(prefix + sub + "/", "*.bgl").empty()) return "";
+  for (const std::string& sub : ScenerySubfolders(folder)) {
+    if (IdentityOf(folder, sub.substr(0, sub.size() - 1)) == dir) return "a scenery file";
+    if (!folder.Search(sub, "*.bgl").empty()) return "";
   }
   return "";
 }

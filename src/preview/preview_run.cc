@@ -1,6 +1,10 @@
 #include "preview/preview_run.h"
 
+#include <algorithm>
+#include <exception>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -11,13 +15,13 @@
 #include "driver/platform_set.h"
 #include "driver/run_loop.h"
 #include "driver/section_editors.h"
-#include "driver/startup.h"
 #include "geo/coordinates.h"
 #include "journal/journal_lines.h"
 #include "platform/clock.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
+#include "platform/scenery_folder.h"
 #include "preview/feature_collector.h"
 #include "preview/folder_notes.h"
 #include "preview/geojson_writer.h"
@@ -26,6 +30,7 @@
 #include "preview/near_miss.h"
 #include "preview/page_limit.h"
 #include "preview/note_taker.h"
+#include "preview/one_walk.h"
 #include "preview/text_report.h"
 
 namespace zw::preview {
@@ -101,19 +106,196 @@ class NearZoneEditors : public SectionEditors {
 
 }  // namespace
 
-void SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records,
-                 bool nearZoneOnly) {
-  state.autoConfirm = true;
-  // zonewipe's own screen, its bell and tone, and its waits go nowhere.
+namespace {
+
+// The run loop's run, recorded without a walk: every event the observers
+// are to hear, each accepted entry, and the files each entry's search found.
+class RunRecorder final : public RunObserver, public SectionEditors {
+ public:
+  struct Event {
+    enum Type {
+      kZoneList, kHeading, kEntryBegin, kRejected, kAccepted, kSkipped,
+      kFileBegin, kFileEnd, kEntryEnd, kRunEnd
+    } type = kRunEnd;
+    int line = 0;
+    std::string text;  // a zone list's, a line's or a file's name
+    bool utf8 = false;
+    std::vector<std::string> reasons;
+    ZoneEntry zone;
+    size_t entry = 0;  // a file's entry
+  };
+
+  void ZoneListBegin(const std::string& name) override { Add(Event::kZoneList).text = name; }
+  void Heading(int line, const std::string& text, bool utf8) override {
+    Line(Add(Event::kHeading), line, text, utf8);
+  }
+  void EntryBegin(int line, const std::string& text, bool utf8) override {
+    Line(Add(Event::kEntryBegin), line, text, utf8);
+  }
+  void Rejected(const std::vector<std::string>& reasons) override {
+    Add(Event::kRejected).reasons = reasons;
+  }
+  void Accepted(const ZoneEntry& zone) override { Add(Event::kAccepted).zone = zone; }
+  void Skipped() override { Add(Event::kSkipped); }
+  void FileBegin(const std::string& name) override {
+    Event& e = Add(Event::kFileBegin);
+    e.text = name;
+    e.entry = entries.size() - 1;
+    filesOf[name].push_back(e.entry);
+  }
+  void FileEnd(const std::string& name, float) override { Add(Event::kFileEnd).text = name; }
+  void EntryEnd(float) override { Add(Event::kEntryEnd); }
+  void RunEnd() override { Add(Event::kRunEnd); }
+
+  void BeginEntry(const ZoneEntry& zone) override {
+    entries.push_back(std::make_unique<WalkEntry>(zone));
+  }
+  void Edit(SectionKind, const std::string&, int) override {}
+
+  std::vector<Event> events;
+  std::vector<std::unique_ptr<WalkEntry>> entries;
+  // The entries (in run order) whose search found each file.
+  std::map<std::string, std::vector<size_t>> filesOf;
+
+ private:
+  Event& Add(Event::Type type) {
+    events.emplace_back();
+    events.back().type = type;
+    return events.back();
+  }
+  static void Line(Event& e, int line, const std::string& text, bool utf8) {
+    e.line = line;
+    e.text = text;
+    e.utf8 = utf8;
+  }
+};
+
+// The quiet platform zonewipe's own run loop runs on in the preview: its
+// screen, bell and tone, and its waits go nowhere.
+struct QuietPlatform {
+  explicit QuietPlatform(Disk& disk) : quiet(nowhere), platform{quiet, keyboard, disk} {}
   NullOutput nowhere;
-  Console quiet(nowhere);
+  Console quiet;
   NoWaitKeyboard keyboard;
-  PlatformSet platform{quiet, keyboard, disk};
-  OverlaySceneryOpener opener(disk, state.sceneryDir);
+  PlatformSet platform;
+};
+
+// Whether two of the names are one file: the run then sees through one
+// name what it wrote through the other, and every file has to be walked in
+// the run's own order. True as well when a name's identity is not to be had.
+bool SharesAFile(Disk& disk, const std::string& sceneryDir,
+                 const std::map<std::string, std::vector<size_t>>& names) {
+  std::set<FileIdentity> seen;
+  try {
+    for (const auto& [name, entries] : names)
+      if (!seen.insert(disk.Identity(sceneryDir + name)).second) return true;
+  } catch (...) {
+    return true;
+  }
+  return false;
+}
+
+// The run as zonewipe makes it, entry after entry.
+void SimulateEntryByEntry(QuietPlatform& quiet, ProgramState& state, RunObserver& run,
+                          RecordObserver& records, bool nearZoneOnly) {
+  OverlaySceneryOpener opener(quiet.platform.disk, state.sceneryDir);
   BglSectionEditors editors(opener, state, &records);
   NearZoneEditors nearZone(editors);
-  RunZoneLists(platform, state, nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors,
-               run);
+  RunZoneLists(quiet.platform, state,
+               nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors, run);
+}
+
+}  // namespace
+
+WalkCounts SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, RecordObserver& records,
+                       bool nearZoneOnly, Walking walking) {
+  state.autoConfirm = true;
+  QuietPlatform quiet(disk);
+  WalkCounts counts;
+  if (!nearZoneOnly || walking == Walking::kOncePerEntry) {
+    SimulateEntryByEntry(quiet, state, run, records, nearZoneOnly);
+    return counts;
+  }
+  // The run's course first, without a walk (nothing reaches the observers
+  // yet): its zone lists read, its entries parsed, each entry's files found.
+  // Should that fail, the run fails there, after what went before.
+  ProgramState planned = state;
+  RunRecorder recorder;
+  std::exception_ptr failure;
+  try {
+    RunZoneLists(quiet.platform, planned, recorder, recorder);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (SharesAFile(disk, state.sceneryDir, recorder.filesOf)) {
+    SimulateEntryByEntry(quiet, state, run, records, nearZoneOnly);
+    return counts;
+  }
+  state = planned;
+
+  // Then the run told to the observers, event by event; a file is walked
+  // for all its entries when its first entry reaches it.
+  OverlaySceneryOpener opener(disk, state.sceneryDir);
+  struct Walked {
+    std::vector<EntryWalk> walks;  // by the entry's place in filesOf
+  };
+  std::map<std::string, Walked> walked;
+  std::map<std::vector<size_t>, ZoneIndex> indexes;
+  auto walk = [&](const std::string& name) -> Walked& {
+    const auto found = walked.find(name);
+    if (found != walked.end()) return found->second;
+    Walked& w = walked[name];
+    const std::vector<size_t>& numbers = recorder.filesOf.at(name);
+    std::vector<const WalkEntry*> entries;
+    for (const size_t n : numbers) entries.push_back(recorder.entries[n].get());
+    if (entries.size() > 1) {
+      auto index = indexes.find(numbers);
+      if (index == indexes.end()) index = indexes.emplace(numbers, IndexEntries(entries)).first;
+      if (WalkOnce(opener, state.bands, entries, index->second, name, w.walks)) {
+        ++counts.once;
+        return w;
+      }
+      opener.Forget(state.sceneryDir + name);
+      ++counts.perEntry;
+    }
+    WalkPerEntry(opener, state.bands, entries, name, w.walks);
+    return w;
+  };
+
+  float total = 0;
+  for (const RunRecorder::Event& e : recorder.events) {
+    switch (e.type) {
+      case RunRecorder::Event::kZoneList: run.ZoneListBegin(e.text); break;
+      case RunRecorder::Event::kHeading: run.Heading(e.line, e.text, e.utf8); break;
+      case RunRecorder::Event::kEntryBegin: run.EntryBegin(e.line, e.text, e.utf8); break;
+      case RunRecorder::Event::kRejected: run.Rejected(e.reasons); break;
+      case RunRecorder::Event::kAccepted:
+        total = 0;
+        run.Accepted(e.zone);
+        break;
+      case RunRecorder::Event::kSkipped: run.Skipped(); break;
+      case RunRecorder::Event::kFileBegin: {
+        run.FileBegin(e.text);
+        const std::vector<size_t>& numbers = recorder.filesOf.at(e.text);
+        const size_t place = static_cast<size_t>(
+            std::find(numbers.begin(), numbers.end(), e.entry) - numbers.begin());
+        EntryWalk& entry = walk(e.text).walks[place];
+        for (const RecordMet& met : entry.met) records.Met(met);
+        if (entry.failure) std::rethrow_exception(entry.failure);
+        std::vector<RecordMet>().swap(entry.met);
+        state.fileDeletedCount = entry.count;
+        break;
+      }
+      case RunRecorder::Event::kFileEnd:
+        total += state.fileDeletedCount;
+        run.FileEnd(e.text, state.fileDeletedCount);
+        break;
+      case RunRecorder::Event::kEntryEnd: run.EntryEnd(total); break;
+      case RunRecorder::Event::kRunEnd: run.RunEnd(); break;
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  return counts;
 }
 
 namespace {
@@ -172,7 +354,7 @@ std::string ShownName(std::string_view name) { return ForeignText(name, IsValidU
 
 }  // namespace
 
-PreviewResult RunPreview(Disk& disk, Console& report, const Options& options) {
+PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Walking walking) {
   ProgramState state;
   state.bands = BuildLatitudeBandTable();
   const std::string folder = disk.CurrentDirectory();
@@ -260,7 +442,7 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options) {
     // other outputs with nothing in them.
     std::optional<Journal> empty;
     if (journalFile) empty = JournalWriter(disk, "").Build(folder, UtcTimestamp());
-    return {0, finish(empty ? &*empty : nullptr)};
+    return {0, finish(empty ? &*empty : nullptr), {}};
   }
   state.sceneryDir = *scenery;
 
@@ -287,7 +469,7 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options) {
   });
   NoRecords noRecords;
   BothObservers noted(notes, noRecords, *run, *records);
-  SimulateRun(disk, state, noted, noted, !features_wanted);
+  const WalkCounts walks = SimulateRun(disk, state, noted, noted, !features_wanted, walking);
   if (features_wanted) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
@@ -298,7 +480,11 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options) {
   if (journal) built = journal->Build(folder, UtcTimestamp());
   std::vector<std::string> written = finish(built ? &*built : nullptr);
   text.End();
-  return {static_cast<int64_t>(folderNotes.size()) + notes.count(), written};
+  PreviewResult result;
+  result.notes = static_cast<int64_t>(folderNotes.size()) + notes.count();
+  result.written = written;
+  result.walks = walks;
+  return result;
 }
 
 }  // namespace zw::preview

@@ -12,7 +12,6 @@
 #include "journal/file_hash.h"
 #include "platform/console.h"
 #include "platform/platform_error.h"
-#include "platform/signal_hold.h"
 
 namespace zw::restore {
 namespace {
@@ -132,12 +131,8 @@ Verdict RestoreRecord(BinaryFile& file, const Record& record, SharedBytes* share
     const HeldField& field = record.fields[f];
     std::copy(field.original, field.original + field.size, span.begin() + (field.offset - start));
   }
-  {
-    // A signal that ends the program comes before or after the write, never
-    // inside it.
-    const SignalHold hold;
-    file.WriteReplacing(start, span.data(), span.size(), ReplacedBuffer(start, standing.data()));
-  }
+  // The disk's write guard keeps a stop of the program out of the write.
+  file.WriteReplacing(start, span.data(), span.size(), ReplacedBuffer(start, standing.data()));
   if (shared) shared->Settle(record);
   return Verdict::kRestored;
 }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace zw {
 
 namespace {
@@ -191,17 +193,9 @@ std::optional<CoordinateParts> ReadCoordinateParts(std::string_view word, int de
   return parts;
 }
 
-std::string UpperCaseEntry(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 std::vector<std::string> ReadZoneEntry(std::string_view entry, ZoneEntry& zone,
                                        std::vector<EntryWord>* words) {
-  const std::string upper = UpperCaseEntry(entry);
+  const std::string upper = ToUpperAscii(entry);
   std::string_view text = upper;
 
   Axis latitude;

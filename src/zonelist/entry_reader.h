@@ -77,9 +77,6 @@ struct EntryWord {
 std::vector<std::string> ReadZoneEntry(std::string_view entry, ZoneEntry& zone,
                                        std::vector<EntryWord>* words = nullptr);
 
-// Letters a to z upper-cased; every other byte stays as it is.
-std::string UpperCaseEntry(std::string_view text);
-
 }  // namespace zw
 
 #endif  // ZONEWIPE_ZONELIST_ENTRY_READER_H_

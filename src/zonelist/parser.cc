@@ -1,5 +1,7 @@
 #include "zonelist/parser.h"
 
+#include "platform/ascii.h"
+
 namespace zw {
 
 std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zone) {
@@ -7,7 +9,7 @@ std::vector<std::string> ParseZoneEntry(const std::string& entry, ZoneEntry& zon
 }
 
 std::string EntryEcho(std::string_view entry) {
-  return UpperCaseEntry(entry) + std::string(11, ' ');
+  return ToUpperAscii(entry) + std::string(11, ' ');
 }
 
 }  // namespace zw

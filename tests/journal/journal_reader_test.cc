@@ -50,6 +50,13 @@ TEST(JournalReaderTest, ReadsBackWhatWasWritten) {
   std::string crlf;
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(Read(crlf).records.size(), 2u);
+  // A lone CR at the end of the file (the last line's LF lost) is not part
+  // of the last line, as in a zone list: the record reads whole.
+  std::string lone_cr = text.substr(0, text.size() - 1) + "\r";
+  const Journal cut = Read(lone_cr);
+  ASSERT_EQ(cut.records.size(), 2u);
+  EXPECT_EQ(cut.records[1].level, 3);
+  EXPECT_EQ(cut.records[1].line, 3);
 }
 
 // Each hostile or damaged journal is refused with the line it is on, before

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/buffered_text_file.h"
 #include "platform/platform_error.h"
 #include "platform/span_write.h"
 
@@ -52,20 +53,19 @@ std::vector<std::string> MemoryDisk::FindSubdirectories(const std::string& name)
 
 namespace {
 
-class MemoryTextFile : public TextFile {
+// The real disk's line reader over the file's bytes.
+class MemoryTextFile final : public BufferedTextFile {
  public:
-  explicit MemoryTextFile(std::string text) : text_(std::move(text)) {}
-  bool ReadLine(std::string& line) override {
-    if (pos_ >= text_.size()) return false;
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string::npos) end = text_.size();
-    line = text_.substr(pos_, end - pos_);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    pos_ = end + 1;
-    return true;
-  }
+  MemoryTextFile(std::string path, std::string text)
+      : BufferedTextFile(std::move(path)), text_(std::move(text)) {}
 
  private:
+  size_t ReadPiece(char* out, size_t n) override {
+    const size_t got = text_.copy(out, n, pos_);
+    pos_ += got;
+    return got;
+  }
+
   std::string text_;
   size_t pos_ = 0;
 };
@@ -129,7 +129,7 @@ std::unique_ptr<TextFile> MemoryDisk::OpenText(const std::string& path) {
   if (it == files.end())
     throw PlatformError("cannot open " + path + " for reading: No such file or directory");
   ++opens;
-  return std::make_unique<MemoryTextFile>(it->second);
+  return std::make_unique<MemoryTextFile>(path, it->second);
 }
 
 std::unique_ptr<BinaryFile> MemoryDisk::OpenBinary(const std::string& path) {
