@@ -13,7 +13,8 @@ set(zw_wasm_sources
   src/bgl/scenery_file.cc src/bgl/tex_cell.cc
   src/preview/entry_notes.cc src/preview/json_text.cc src/preview/near_miss.cc
   src/driver/extended_float.cc src/driver/position_text.cc
-  src/platform/disk.cc src/platform/number_format.cc src/platform/platform_error.cc)
+  src/platform/disk.cc src/platform/number_format.cc src/platform/platform_error.cc
+  src/platform/utf8.cc)
 list(TRANSFORM zw_wasm_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 set(ZW_WASM_ENGINE ${CMAKE_BINARY_DIR}/zonewipe_engine.wasm)
 set(ZW_WASM_MISSING "")
