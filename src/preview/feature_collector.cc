@@ -69,6 +69,8 @@ void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool byEntry
   meeting.offset = record.offset;
   meeting.latitude = record.latitude;
   meeting.longitude = record.longitude;
+  meeting.positionFields[0] = record.positionFields[0];
+  meeting.positionFields[1] = record.positionFields[1];
   meeting.entry = byEntry ? static_cast<uint32_t>(entries_.size()) : 0;
   meeting.nearMiss = nearMiss ? 1 : 0;
   met_.Add(meeting);
@@ -131,6 +133,9 @@ void FeatureCollector::ForEachObject(const ObjectSink& objects) {
     object.offset = first.offset;
     object.latitude = first.latitude;
     object.longitude = first.longitude;
+    object.objectKind = first.kind;
+    object.positionFields[0] = first.positionFields[0];
+    object.positionFields[1] = first.positionFields[1];
     object.disabledBy.clear();
     object.nearMissOf.clear();
     for (size_t i = 0; i < count; ++i) {

@@ -1,0 +1,141 @@
+// The zone workbench in Chromium, on the demo scenery with its own zone
+// list: for a table of draft lines (both shapes, several kinds, a border
+// through an object, around 0°N 0°E where the run moves what it disables, at
+// the 180° column where it moves the cells), the records the page's
+// evaluate(line) disables are those zonewipe-preview disables for a zone
+// list holding that line named last, record by record; lineOf's lines parse,
+// with the engine's parser, to the zone given; the panel makes a draft from
+// the keyboard; offline, without a console error.
+//
+//   node workbench_test.mjs --chromium CHROMIUM BGLBUILD PREVIEW DEMO_DIR WORK
+import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const require = createRequire(resolve(process.env.NODE_PATH || "node_modules", "x"));
+const puppeteer = require("puppeteer-core");
+
+const args = process.argv.slice(2);
+let chromium = "/usr/bin/chromium";
+if (args[0] === "--chromium") { chromium = args[1]; args.splice(0, 2); }
+const [bglbuild, preview, demo, work] = args;
+const failures = [];
+const check = (ok, what) => { if (!ok) failures.push(what); };
+
+const folder = join(work, "scenery");
+mkdirSync(folder, { recursive: true });
+execFileSync(bglbuild, [join(demo, "zurich.txt"), folder], { stdio: "ignore" });
+copyFileSync(join(demo, "ZURICH.ZNL"), join(folder, "ZURICH.ZNL"));
+const pageFile = join(work, "page.html");
+execFileSync(preview, ["--all-objects", "--html", pageFile, folder], { stdio: "ignore" });
+
+// What the preview disables for `line` in a zone list named last.
+function previewDisables(line) {
+  const draft = join(folder, "ZZDRAFT.ZNL");
+  writeFileSync(draft, "! draft\r\n" + line + "\r\n");
+  const geojson = JSON.parse(execFileSync(preview, ["--geojson", "-", folder], { encoding: "utf8", maxBuffer: 1 << 28 }));
+  execFileSync("rm", ["-f", draft]);
+  const out = [];
+  for (const f of geojson.features) {
+    const p = f.properties;
+    if (p.feature !== "object") continue;
+    for (const by of p.disabledBy || []) if (by.zoneList === "ZZDRAFT.ZNL") out.push(`${p.file}@${p.offset}`);
+  }
+  return out.sort();
+}
+
+const browser = await puppeteer.launch({ executablePath: chromium, headless: "new", args: ["--no-sandbox"] });
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  const errors = [];
+  page.on("console", m => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", e => errors.push(`page error: ${e.message}`));
+  const url = pathToFileURL(resolve(pageFile)).href;
+  await page.setRequestInterception(true);
+  page.on("request", r => {
+    if (r.url() === url) { r.continue(); return; }
+    errors.push(`request: ${r.url()}`);
+    r.abort();
+  });
+  await page.goto(url, { waitUntil: "load", timeout: 120000 });
+  const ready = await page.evaluate(() => window.zonewipe.ready);
+  check(ready, "the page's engine did not start: " +
+        await page.$eval("#workbench-status", e => e.textContent));
+
+  // An object's own position, rounded to whole seconds, as a rectangle's
+  // corner: the border runs through or next to it.
+  const corner = await page.evaluate(() => {
+    const o = window.zonewipePreview.object(0), p = window.zonewipePreview.page;
+    return { lat: p.obj.lat[0], lon: p.obj.lon[0], file: o.file };
+  });
+  const cornerLine = await page.evaluate(c => window.zonewipe.lineOf({ shape: "rectangle", lat: c.lat, lon: c.lon, lat2: c.lat + 0.2, lon2: c.lon + 0.2, kinds: ["VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX"], file: "*" }), corner);
+  const lines = [
+    "* N4727 E00833 3 VOR ILS NDB IMO COM SCE TEX",
+    "* N4715 E00815 N4745 E00900 SCE TEX",
+    "LSZH N4727 E00833 8 VOR NDB",
+    "* N4727 E00833 N4740 E00850 IMO COM ILS",
+    cornerLine,
+    // The run leaves what it disables at 0°N 0°E, its cells at the 180° column.
+    "* S0001 W00001 N0001 E00001 VOR ILS NDB IMO COM SCE",
+    "* N0001 E00001 5 VOR ILS NDB IMO COM SCE",
+    "* N4600 E17900 N4900 E17959 TEX",
+    "* N4727 E17959 90 TEX",
+    "LSZH N4727 E00833 25",  // no kind: accepted, disables nothing
+  ];
+  let seen = 0;
+  const counts = [];
+  for (const line of lines) {
+    const want = previewDisables(line);
+    const r = await page.evaluate(l => window.zonewipe.evaluate(l), line);
+    const got = r.disabled.map(d => `${d.file}@${d.offset}`).sort();
+    seen += want.length;
+    counts.push(want.length);
+    check(JSON.stringify(got) === JSON.stringify(want),
+          `"${line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
+  }
+  check(seen > 0, "the table's lines disabled nothing in the preview");
+
+  // lineOf's lines through the real parser: the zone shown, to the second.
+  const zones = [
+    { shape: "circle", lat: 47.4511, lon: 8.5599, rangeNm: 2.5, kinds: ["SCE", "VOR"], file: "LSZH" },
+    { shape: "rectangle", lat: -33.91234, lon: 151.1, lat2: -33.5, lon2: 151.4321, kinds: ["TEX"], file: "AB*" },
+    { shape: "circle", lat: 10.5, lon: -179.99, rangeNm: 12, kinds: ["NDB", "IMO", "ILS", "COM"], file: "*" },
+    { shape: "rectangle", lat: 0.01, lon: -0.02, lat2: 0.5, lon2: 0.25, kinds: ["VOR"], file: "*" },
+  ];
+  for (const z of zones) {
+    const r = await page.evaluate(z => { const line = window.zonewipe.lineOf(z); return { line, ...window.zonewipe.evaluate(line) }; }, z);
+    const sec = v => Math.round(v * 3600) / 3600;
+    const near = (a, b) => Math.abs(a - b) < 1e-5;
+    const ok = r.accepted && r.zone && r.zone.shape === z.shape && r.zone.file === z.file &&
+      JSON.stringify([...r.zone.kinds].sort()) === JSON.stringify([...z.kinds].sort()) &&
+      (z.shape === "circle"
+        ? near(r.zone.lat, sec(z.lat)) && near(r.zone.lon, sec(z.lon)) && near(r.zone.rangeNm, z.rangeNm)
+        : near(r.zone.lat, Math.min(sec(z.lat), sec(z.lat2))) && near(r.zone.lat2, Math.max(sec(z.lat), sec(z.lat2))) &&
+          near(r.zone.lon, Math.min(sec(z.lon), sec(z.lon2))) && near(r.zone.lon2, Math.max(sec(z.lon), sec(z.lon2))));
+    check(ok, `lineOf(${JSON.stringify(z)}) = "${r.line}" parses to ${JSON.stringify(r.zone)} (accepted ${r.accepted})`);
+  }
+
+  // The keyboard alone: a new circle, then its line typed.
+  await page.focus("#draft-add-circle");
+  await page.keyboard.press("Enter");
+  const typed = "* N4727 E00833 8 VOR ILS NDB IMO COM SCE";
+  await page.$eval("#drafts input", (e, v) => { e.value = ""; e.focus(); }, typed);
+  await page.keyboard.type(typed);
+  await page.keyboard.press("Tab");
+  const drafts = await page.evaluate(() => window.zonewipe.drafts());
+  const direct = await page.evaluate(l => window.zonewipe.evaluate(l).disabled.length, typed);
+  check(drafts.length === 1 && drafts[0].line === typed && drafts[0].disabled === direct,
+        `the keyboard's draft: ${JSON.stringify(drafts)}, its line disables ${direct}`);
+
+  check(errors.length === 0, errors.join("; "));
+  console.log(`${lines.length} lines compared record by record (records disabled: ${counts.join(", ")}), ${zones.length} lines of lineOf parsed`);
+} finally {
+  await browser.close();
+}
+if (failures.length) {
+  for (const f of failures) console.log("FAIL: " + f);
+  process.exit(1);
+}
