@@ -183,7 +183,7 @@ TEST(PreviewE2E, OutputsShowTheNearMissesTheRejectedEntriesAndTheCellsAreas) {
     // A level-L cell is about 1.406 / 2^(L-1) degrees wide.
     EXPECT_NEAR((east - west) * (1 << (std::stoi(m[1]) - 1)), 1.406, 0.001) << m[0];
     EXPECT_TRUE(Contains(page, "[" + std::string(m[7]) + "," + std::string(m[8]) + "," +
-                                   std::string(m[9]) + "," + std::string(m[10]) + "]]"));
+                                   std::string(m[9]) + "," + std::string(m[10]) + "],[6,"));
   }
   EXPECT_EQ(cells, 3) << geojson;
   // A line each: the head, 3 zones, the rejected entry, 19 objects, 3 cells

@@ -31,19 +31,22 @@ copyFileSync(join(demo, "ZURICH.ZNL"), join(folder, "ZURICH.ZNL"));
 const pageFile = join(work, "page.html");
 execFileSync(preview, ["--all-objects", "--html", pageFile, folder], { stdio: "ignore" });
 
-// What the preview disables for `line` in a zone list named last.
+// What the preview disables for `line` in a zone list named last
+// (file@offset, once for each count), and its near misses (with their
+// distances).
 function previewDisables(line) {
   const draft = join(folder, "ZZDRAFT.ZNL");
   writeFileSync(draft, "! draft\r\n" + line + "\r\n");
   const geojson = JSON.parse(execFileSync(preview, ["--geojson", "-", folder], { encoding: "utf8", maxBuffer: 1 << 28 }));
   execFileSync("rm", ["-f", draft]);
-  const out = [];
+  const disabled = [], near = [];
   for (const f of geojson.features) {
     const p = f.properties;
     if (p.feature !== "object") continue;
-    for (const by of p.disabledBy || []) if (by.zoneList === "ZZDRAFT.ZNL") out.push(`${p.file}@${p.offset}`);
+    for (const by of p.disabledBy || []) if (by.zoneList === "ZZDRAFT.ZNL") disabled.push(`${p.file}@${p.offset}`);
+    for (const by of p.nearMissOf || []) if (by.zoneList === "ZZDRAFT.ZNL") near.push(`${p.file}@${p.offset}:${by.distanceNm}`);
   }
-  return out.sort();
+  return { disabled: disabled.sort(), near: near.sort() };
 }
 
 const browser = await puppeteer.launch({ executablePath: chromium, headless: "new", args: ["--no-sandbox"] });
@@ -65,24 +68,36 @@ try {
   check(ready, "the page's engine did not start: " +
         await page.$eval("#workbench-status", e => e.textContent));
 
-  // An object's own position, rounded to whole seconds, as a rectangle's
-  // corner: the border runs through or next to it.
+  // A kept scenery object's own position, rounded to whole seconds, as a
+  // rectangle's corner: the border runs through or next to it.
   const corner = await page.evaluate(() => {
-    const o = window.zonewipePreview.object(0), p = window.zonewipePreview.page;
-    return { lat: p.obj.lat[0], lon: p.obj.lon[0], file: o.file };
+    const p = window.zonewipePreview.page;
+    for (let i = 0; i < p.N; i++) {
+      const o = window.zonewipePreview.object(i);
+      if (o.kind === "scenery" && !o.disabled) return { lat: p.obj.lat[i], lon: p.obj.lon[i] };
+    }
+    return null;
   });
+  check(corner, "the demo has no kept scenery object");
   const cornerLine = await page.evaluate(c => window.zonewipe.lineOf({ shape: "rectangle", lat: c.lat, lon: c.lon, lat2: c.lat + 0.2, lon2: c.lon + 0.2, kinds: ["VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX"], file: "*" }), corner);
   const lines = [
+    // What the zone list's own entries leave: nothing more to take here.
     "* N4727 E00833 3 VOR ILS NDB IMO COM SCE TEX",
     "* N4715 E00815 N4745 E00900 SCE TEX",
-    "LSZH N4727 E00833 8 VOR NDB",
-    "* N4727 E00833 N4740 E00850 IMO COM ILS",
+    // The objects they keep: a circle, rectangles whose borders pass
+    // through an object or by it.
+    "* N4657 E00727 5 VOR ILS NDB",
+    "LSZH N4721 E00842 2 SCE",
+    "* N4721 E00841 N4722 E00843 SCE",
+    "* N4720 E00842 N4722 E00843 SCE",
+    "* N4731 E00929 N4732 E00930 TEX",
     cornerLine,
     // The run leaves what it disables at 0°N 0°E, its cells at the 180° column.
     "* S0001 W00001 N0001 E00001 VOR ILS NDB IMO COM SCE",
     "* N0001 E00001 5 VOR ILS NDB IMO COM SCE",
-    "* N4600 E17900 N4900 E17959 TEX",
-    "* N4727 E17959 90 TEX",
+    "* N4600 E17900 N4900 E18000 TEX",
+    "* N4600 W18000 N4900 W17900 TEX",
+    "* N4727 E18000 90 TEX",
     "LSZH N4727 E00833 25",  // no kind: accepted, disables nothing
   ];
   let seen = 0;
@@ -91,10 +106,13 @@ try {
     const want = previewDisables(line);
     const r = await page.evaluate(l => window.zonewipe.evaluate(l), line);
     const got = r.disabled.map(d => `${d.file}@${d.offset}`).sort();
-    seen += want.length;
-    counts.push(want.length);
-    check(JSON.stringify(got) === JSON.stringify(want),
-          `"${line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
+    const gotNear = r.nearMisses.map(d => `${d.file}@${d.offset}:${d.distanceNm}`).sort();
+    seen += want.disabled.length;
+    counts.push(want.disabled.length + (want.near.length ? `+${want.near.length} near` : ""));
+    check(JSON.stringify(got) === JSON.stringify(want.disabled),
+          `"${line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want.disabled)}`);
+    check(JSON.stringify(gotNear) === JSON.stringify(want.near),
+          `"${line}": page's near misses ${JSON.stringify(gotNear)}, the preview's ${JSON.stringify(want.near)}`);
   }
   check(seen > 0, "the table's lines disabled nothing in the preview");
 
