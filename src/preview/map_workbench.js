@@ -90,8 +90,10 @@ function evaluateAll(lines) {
   for (const line of lines) {
     const accepted = withText(line, (p, n) => e.zw_parse_line(p, n)) === 1;
     const parse = JSON.parse(cString(e.zw_result()));
-    const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [] };
+    const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [], rings: [] };
     if (accepted) {
+      e.zw_outline();
+      result.rings = JSON.parse(cString(e.zw_result())).rings;
       for (let f = 0; f < names.length; f++) {
         if (!ranges[f] || withText(names[f], (p, n) => e.zw_file_matches(p, n)) !== 1) continue;
         for (let i = ranges[f][0]; i < ranges[f][1]; i++) {
@@ -156,6 +158,9 @@ const list = el("div", { id: "drafts" }, section);
 const buttons = el("div", {}, section);
 const addRect = el("button", { id: "draft-add-rectangle" }, buttons, "New rectangle");
 const addCircle = el("button", { id: "draft-add-circle" }, buttons, "New circle");
+const drawRect = el("button", { id: "draft-draw-rectangle", "aria-pressed": "false", title: "Drag a rectangle on the map" }, buttons, "Draw rectangle");
+const drawCircle = el("button", { id: "draft-draw-circle", "aria-pressed": "false", title: "Press at the centre, drag to the range" }, buttons, "Draw circle");
+const copyPicked = el("button", { id: "draft-copy-entry", title: "A new draft from the entry picked in the list" }, buttons, "Edit a copy of the picked entry");
 const save = el("button", { id: "draft-save" }, buttons, "Save zone list");
 const fileList = el("datalist", { id: "draft-files" }, section);
 for (const f of data.files) el("option", { value: f.replace(/\.BGL$/i, "") }, fileList);
@@ -248,7 +253,11 @@ function drawRings() {
   rings.textContent = "";
   const { width, height } = window.zonewipe.view();
   rings.setAttribute("viewBox", `0 0 ${width} ${height}`);
-  let d = "", near = "";
+  let d = "", near = "", outline = "";
+  const { X, Y } = window.zonewipe.projection;
+  for (const r of results)
+    for (const ring of r.rings)
+      outline += ring.map(([lo, la], k) => `${k ? "L" : "M"}${X(lo).toFixed(1)},${Y(la).toFixed(1)}`).join("") + "Z";
   for (const r of results) {
     for (const i of r.rows) { const p = page.xy(i); if (p) d += `M${p[0] + 7},${p[1]}a7,7 0 1,0 -14,0a7,7 0 1,0 14,0`; }
     for (const i of r.nearRows) { const p = page.xy(i); if (p) near += `M${p[0] + 7},${p[1]}a7,7 0 1,0 -14,0a7,7 0 1,0 14,0`; }
@@ -261,6 +270,7 @@ function drawRings() {
     if (dash) p.setAttribute("stroke-dasharray", "3 2");
     rings.appendChild(p);
   };
+  path(outline, "#db2777", true);
   path(d, "#db2777");
   path(near, "#d97706", true);
 }
@@ -275,8 +285,9 @@ function update() {
 
 // A name the zone-list search finds (a .ZNL beside the scenery), and that
 // sorts after the usual ones, so the drafts run last as they were shown.
+const zoneListText = () => ["! Drafted on the zonewipe-preview map page", ...drafts.map(d => d.line)].join("\r\n") + "\r\n";
 save.addEventListener("click", () => {
-  const text = ["! Drafted on the zonewipe-preview map page", ...drafts.map(d => d.line)].join("\r\n") + "\r\n";
+  const text = zoneListText();
   const a = document.createElement("a");
   a.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
   a.download = "ZZDRAFTS.ZNL";  // after the other lists, as the drafts act
@@ -284,6 +295,62 @@ save.addEventListener("click", () => {
   setTimeout(() => URL.revokeObjectURL(a.href), 1000);
 });
 addRect.addEventListener("click", () => newDraft("rectangle"));
+copyPicked.addEventListener("click", () => {
+  const entry = page.picked();
+  if (entry === null) { status.textContent = "Pick an entry in the list first."; return; }
+  drafts.push({ line: entry });
+  update();
+});
+
+// Draw mode: a rectangle by dragging its corners, a circle by its centre and
+// a drag to its range (the program's own distance, from the engine). The
+// map's own drag pans again once a shape is drawn, or after Esc.
+let drawing = null;  // { shape, draft, start }
+function setMode(shape) {
+  drawing = shape ? { shape, draft: null, start: null } : null;
+  drawRect.setAttribute("aria-pressed", String(shape === "rectangle"));
+  drawCircle.setAttribute("aria-pressed", String(shape === "circle"));
+  map.style.cursor = shape ? "crosshair" : "";
+}
+drawRect.addEventListener("click", () => setMode(drawing && drawing.shape === "rectangle" ? null : "rectangle"));
+drawCircle.addEventListener("click", () => setMode(drawing && drawing.shape === "circle" ? null : "circle"));
+const at = ev => {
+  const r = map.getBoundingClientRect(), { LON, LAT } = window.zonewipe.projection;
+  return { lat: LAT(ev.clientY - r.top), lon: LON(ev.clientX - r.left) };
+};
+let pending = 0;
+function drawTo(ev) {
+  const p = at(ev), s = drawing.start, kinds = WORDS.filter(w => w !== "AIR");
+  const z = drawing.shape === "rectangle"
+    ? { shape: "rectangle", lat: s.lat, lon: s.lon, lat2: p.lat, lon2: p.lon, kinds, file: "*" }
+    : { shape: "circle", lat: s.lat, lon: s.lon, rangeNm: Math.max(0.01, engine.e.zw_distance(s.lat, s.lon, p.lat, p.lon)), kinds, file: "*" };
+  if (drawing.draft) {  // keep the draft's kinds and file word
+    const r = results[drafts.indexOf(drawing.draft)];
+    if (r && r.zone) { z.kinds = r.zone.kinds; z.file = r.zone.file; }
+  }
+  const line = lineOf(z);
+  if (!drawing.draft) { drawing.draft = { line }; drafts.push(drawing.draft); }
+  drawing.draft.line = line;
+  if (!pending) pending = requestAnimationFrame(() => { pending = 0; update(); });
+}
+map.addEventListener("pointerdown", ev => {
+  if (!drawing || !engine) return;
+  ev.stopImmediatePropagation(); ev.preventDefault();
+  drawing.start = at(ev);
+  map.setPointerCapture(ev.pointerId);
+}, true);
+map.addEventListener("pointermove", ev => {
+  if (!drawing || !drawing.start) return;
+  ev.stopImmediatePropagation();
+  drawTo(ev);
+}, true);
+map.addEventListener("pointerup", ev => {
+  if (!drawing || !drawing.start) return;
+  ev.stopImmediatePropagation();
+  drawTo(ev);
+  setMode(null);
+}, true);
+document.addEventListener("keydown", ev => { if (ev.key === "Escape" && drawing) setMode(null); });
 addCircle.addEventListener("click", () => newDraft("circle"));
 
 const ready = start().then(() => {
@@ -291,7 +358,7 @@ const ready = start().then(() => {
 }, err => {
   failure = String(err && err.message || err);
   status.textContent = "Drawing is not available in this page: " + failure;
-  for (const b of [addRect, addCircle, save]) b.disabled = true;
+  for (const b of [addRect, addCircle, drawRect, drawCircle, copyPicked, save]) b.disabled = true;
 });
 
 // The script interface (zonewipe-preview(1)).
@@ -301,5 +368,8 @@ window.zonewipe.evaluate = line => {
   return { accepted: r.accepted, disabled: r.disabled, nearMisses: r.nearMisses, notes: r.notes, zone: r.zone };
 };
 window.zonewipe.lineOf = z => lineOf(z);
-window.zonewipe.drafts = () => drafts.map((d, i) => ({ line: d.line, disabled: results[i] ? results[i].rows.length : 0 }));
+// For the tests: the drafts, each its line and its disabled records, and the
+// zone list "save zone list" writes.
+window.zonewipePreview.drafts = () => drafts.map((d, i) => ({ line: d.line, disabled: results[i] ? results[i].disabled : [] }));
+window.zonewipePreview.zoneListText = zoneListText;
 })();

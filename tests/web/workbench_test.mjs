@@ -8,7 +8,7 @@
 // the keyboard; offline, without a console error.
 //
 //   node workbench_test.mjs --chromium CHROMIUM BGLBUILD PREVIEW DEMO_DIR WORK
-import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -35,16 +35,20 @@ execFileSync(preview, ["--all-objects", "--html", pageFile, folder], { stdio: "i
 // (file@offset, once for each count), and its near misses (with their
 // distances).
 function previewDisables(line) {
-  const draft = join(folder, "ZZDRAFT.ZNL");
-  writeFileSync(draft, "! draft\r\n" + line + "\r\n");
+  return previewOf("ZZDRAFT.ZNL", "! draft\r\n" + line + "\r\n", 2);
+}
+// The same for line `line` of a zone list `name` holding `text`.
+function previewOf(name, text, line) {
+  const draft = join(folder, name);
+  writeFileSync(draft, text);
   const geojson = JSON.parse(execFileSync(preview, ["--geojson", "-", folder], { encoding: "utf8", maxBuffer: 1 << 28 }));
   execFileSync("rm", ["-f", draft]);
   const disabled = [], near = [];
   for (const f of geojson.features) {
     const p = f.properties;
     if (p.feature !== "object") continue;
-    for (const by of p.disabledBy || []) if (by.zoneList === "ZZDRAFT.ZNL") disabled.push(`${p.file}@${p.offset}`);
-    for (const by of p.nearMissOf || []) if (by.zoneList === "ZZDRAFT.ZNL") near.push(`${p.file}@${p.offset}:${by.distanceNm}`);
+    for (const by of p.disabledBy || []) if (by.zoneList === name && by.line === line) disabled.push(`${p.file}@${p.offset}`);
+    for (const by of p.nearMissOf || []) if (by.zoneList === name && by.line === line) near.push(`${p.file}@${p.offset}:${by.distanceNm}`);
   }
   return { disabled: disabled.sort(), near: near.sort() };
 }
@@ -143,12 +147,69 @@ try {
   await page.$eval("#drafts input", (e, v) => { e.value = ""; e.focus(); }, typed);
   await page.keyboard.type(typed);
   await page.keyboard.press("Tab");
-  const drafts = await page.evaluate(() => window.zonewipe.drafts());
-  const direct = await page.evaluate(l => window.zonewipe.evaluate(l).disabled.length, typed);
-  check(drafts.length === 1 && drafts[0].line === typed && drafts[0].disabled === direct,
-        `the keyboard's draft: ${JSON.stringify(drafts)}, its line disables ${direct}`);
+  const typedDrafts = await page.evaluate(() => window.zonewipePreview.drafts());
+  const direct = await page.evaluate(l => window.zonewipe.evaluate(l).disabled, typed);
+  check(typedDrafts.length === 1 && typedDrafts[0].line === typed &&
+        JSON.stringify(typedDrafts[0].disabled) === JSON.stringify(direct),
+        `the keyboard's draft: ${JSON.stringify(typedDrafts)}, its line disables ${JSON.stringify(direct)}`);
+
+  // Drawn with the mouse: a circle round the kept scenery object, then a
+  // rectangle over it (which then takes nothing more); a copy of the first
+  // entry; all saved as one zone list, which the preview runs after the
+  // others: each draft's records are the preview's for its line.
+  const pixel = (lat, lon) => page.evaluate((la, lo) => {
+    const p = window.zonewipe.projection, r = document.getElementById("map").getBoundingClientRect();
+    return [r.left + p.X(lo), r.top + p.Y(la)];
+  }, lat, lon);
+  const drag = async (from, to) => {
+    await page.mouse.move(...from); await page.mouse.down();
+    await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2);
+    await page.mouse.move(...to); await page.mouse.up();
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+  };
+  await page.click("#draft-draw-circle");
+  await drag(await pixel(corner.lat, corner.lon), await pixel(corner.lat + 0.03, corner.lon));
+  await page.click("#draft-draw-rectangle");
+  await drag(await pixel(corner.lat - 0.02, corner.lon - 0.03), await pixel(corner.lat + 0.02, corner.lon + 0.03));
+  await page.evaluate(() => window.zonewipe.pick(0));
+  await page.click("#draft-copy-entry");
+  const drafts = await page.evaluate(() => window.zonewipePreview.drafts());
+  const firstEntry = await page.evaluate(() => window.zonewipePreview.page.data.zones[0].properties.entry);
+  check(drafts.length === 4 && /^\* [NS]\d+ [EW]\d+ [\d.]+ /.test(drafts[1].line) &&
+        /^\* [NS]\d+ [EW]\d+ [NS]\d+ [EW]\d+ /.test(drafts[2].line) && drafts[3].line === firstEntry,
+        `the drawn and copied drafts: ${JSON.stringify(drafts.map(d => d.line))}`);
+  check(drafts.length > 1 && drafts[1].disabled.length > 0, `the drawn circle took nothing: ${JSON.stringify(drafts[1])}`);
+  const saved = await page.evaluate(() => window.zonewipePreview.zoneListText());
+  check(/^![^\r\n]*\r\n/.test(saved) && saved.endsWith("\r\n") && !/[^\r]\n/.test(saved),
+        `the saved zone list's heading and CR LF line ends: ${JSON.stringify(saved)}`);
+  drafts.forEach((d, k) => {
+    const want = previewOf("ZZDRAFTS.ZNL", saved, k + 2).disabled;
+    const got = d.disabled.map(r => `${r.file}@${r.offset}`).sort();
+    check(JSON.stringify(got) === JSON.stringify(want),
+          `saved draft ${k + 1} "${d.line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
+  });
 
   check(errors.length === 0, errors.join("; "));
+
+  // The page as a preview built without the WebAssembly toolchain writes
+  // it: the map is drawn, the workbench says why it cannot draw.
+  const bare = join(work, "bare.html");
+  writeFileSync(bare, readFileSync(pageFile, "utf8").replace(/window\.zwEngine = \{wasm: "[^"]*", missing: ""\}/,
+    'window.zwEngine = {wasm: "", missing: "clang++-14 not found (install clang)"}'));
+  const other = await browser.newPage();
+  const bareErrors = [];
+  other.on("pageerror", e => bareErrors.push(`page error: ${e.message}`));
+  other.on("console", m => { if (m.type() === "error") bareErrors.push(`console: ${m.text()}`); });
+  await other.goto(pathToFileURL(resolve(bare)).href, { waitUntil: "load" });
+  const bareReady = await other.evaluate(() => window.zonewipe.ready);
+  const bareState = await other.evaluate(() => ({
+    status: document.getElementById("workbench-status").textContent,
+    renders: window.zonewipePreview.renders(),
+    drawDisabled: document.getElementById("draft-draw-rectangle").disabled,
+  }));
+  check(!bareReady && /not available.*clang\+\+-14 not found/.test(bareState.status) &&
+        bareState.renders > 0 && bareState.drawDisabled && bareErrors.length === 0,
+        `the page without its engine: ready ${bareReady}, ${JSON.stringify(bareState)}, ${bareErrors.join("; ")}`);
   console.log(`${lines.length} lines compared record by record (records disabled: ${counts.join(", ")}), ${zones.length} lines of lineOf parsed`);
 } finally {
   await browser.close();
