@@ -81,8 +81,22 @@ async function start() {
 }
 
 // Evaluates `lines` in order, each after the zone lists' entries and the
-// lines before it; returns each line's results.
-function evaluateAll(lines) {
+// lines before it; returns each line's results, with the zones' outlines
+// when `outlines` (a circle's takes the engine some tens of milliseconds,
+// so the last few are kept).
+const outlineCache = new Map();
+function outlineOf(e, cString, zone) {
+  const key = JSON.stringify(zone);
+  let rings = outlineCache.get(key);
+  if (!rings) {
+    e.zw_outline();
+    rings = JSON.parse(cString(e.zw_result())).rings;
+    if (outlineCache.size > 32) outlineCache.delete(outlineCache.keys().next().value);
+    outlineCache.set(key, rings);
+  }
+  return rings;
+}
+function evaluateAll(lines, outlines) {
   if (!engine) throw new Error("the engine is not ready: " + (failure || "still loading"));
   const { e, memory, withText, cString, names, basePtr, workPtr, held, ranges } = engine;
   new Int32Array(memory.buffer, workPtr, N * RECORD).set(new Int32Array(memory.buffer, basePtr, N * RECORD));
@@ -92,8 +106,7 @@ function evaluateAll(lines) {
     const parse = JSON.parse(cString(e.zw_result()));
     const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [], rings: [] };
     if (accepted) {
-      e.zw_outline();
-      result.rings = JSON.parse(cString(e.zw_result())).rings;
+      if (outlines) result.rings = outlineOf(e, cString, parse.zone);
       for (let f = 0; f < names.length; f++) {
         if (!ranges[f] || withText(names[f], (p, n) => e.zw_file_matches(p, n)) !== 1) continue;
         for (let i = ranges[f][0]; i < ranges[f][1]; i++) {
@@ -277,7 +290,7 @@ function drawRings() {
 page.afterRender.push(drawRings);
 
 function update() {
-  if (engine) results = evaluateAll(drafts.map(d => d.line));
+  if (engine) results = evaluateAll(drafts.map(d => d.line), true);
   list.textContent = "";
   drafts.forEach((d, i) => draftFields(d, i, list));
   drawRings();
