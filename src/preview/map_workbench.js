@@ -200,7 +200,7 @@ function draftFields(d, index, box) {
   const label = `Draft ${index + 1}`;
   const input = el("input", { type: "text", value: d.line, "aria-label": `${label}: its zone-list line`, spellcheck: "false", class: "mono", list: "draft-files" }, row);
   input.style.width = "100%";
-  input.addEventListener("change", () => { d.line = input.value; update(); });
+  input.addEventListener("change", () => { d.line = input.value; changed(); });
   const z = r && r.zone;
   if (z) {
     const form = el("div", { class: "draft-form" }, row);
@@ -228,7 +228,7 @@ function draftFields(d, index, box) {
       if (lat2) parts.push(lat2.value, lon2.value); else parts.push(range.value);
       for (const [w, c] of boxes) if (c.checked) parts.push(w);
       d.line = parts.join(" ");
-      update();
+      changed();
     };
     for (const f of form.querySelectorAll("input")) f.addEventListener("change", rebuild);
   }
@@ -289,6 +289,15 @@ function drawRings() {
 }
 page.afterRender.push(drawRings);
 
+// After a typed change, once the focus has moved on (Tab): the panel is
+// built again and the focus kept on the field of the same name.
+function changed() {
+  setTimeout(() => {
+    const a = document.activeElement, label = a && list.contains(a) ? a.getAttribute("aria-label") : null;
+    update();
+    if (label) for (const f of list.querySelectorAll("[aria-label]")) if (f.getAttribute("aria-label") === label) { f.focus(); break; }
+  }, 0);
+}
 function update() {
   if (engine) results = evaluateAll(drafts.map(d => d.line), true);
   list.textContent = "";
@@ -367,7 +376,10 @@ document.addEventListener("keydown", ev => { if (ev.key === "Escape" && drawing)
 addCircle.addEventListener("click", () => newDraft("circle"));
 
 const ready = start().then(() => {
-  status.textContent = "Drafts are decided by zonewipe's own engine, after the zone lists' entries.";
+  const kinds = [...new Set(Array.from(obj.kind, k => data.kinds[k]))];
+  status.textContent = "Drafts are decided by zonewipe's own engine, after the zone lists' entries, " +
+    `over what this page holds: ${N} records of ${data.files.length} files (${data.files.join(", ")}), ` +
+    `kinds ${kinds.join(", ") || "none"}. With --all-objects the preview puts every record of those files in the page.`;
 }, err => {
   failure = String(err && err.message || err);
   status.textContent = "Drawing is not available in this page: " + failure;

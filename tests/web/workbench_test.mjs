@@ -147,6 +147,9 @@ try {
   await page.$eval("#drafts input", (e, v) => { e.value = ""; e.focus(); }, typed);
   await page.keyboard.type(typed);
   await page.keyboard.press("Tab");
+  await page.evaluate(() => new Promise(r => setTimeout(r, 50)));
+  const focused = await page.evaluate(() => document.activeElement.getAttribute("aria-label"));
+  check(focused === "Draft 1: latitude", `after the typed line, Tab goes on to ${focused}`);
   const typedDrafts = await page.evaluate(() => window.zonewipePreview.drafts());
   const direct = await page.evaluate(l => window.zonewipe.evaluate(l).disabled, typed);
   check(typedDrafts.length === 1 && typedDrafts[0].line === typed &&
