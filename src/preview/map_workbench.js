@@ -198,7 +198,7 @@ function draftFields(d, index, box) {
   const r = results[index];
   const row = el("div", { class: "draft" }, box);
   const label = `Draft ${index + 1}`;
-  const input = el("input", { type: "text", value: d.line, "aria-label": `${label}: its zone-list line`, spellcheck: "false", class: "mono", list: "draft-files" }, row);
+  const input = el("input", { type: "text", value: d.line, "aria-label": `${label}: its zone-list line`, spellcheck: "false", class: "mono" }, row);
   input.style.width = "100%";
   input.addEventListener("change", () => { d.line = input.value; changed(); });
   const z = r && r.zone;
