@@ -100,9 +100,15 @@ class Inventory : public RecordObserver {
 
 }  // namespace
 
-void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands) {
+void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands,
+                              const std::vector<std::string>& sceneryFiles) {
   bands_ = &bands;
   if (!all_) return;
+  for (const std::string& name : sceneryFiles)
+    if (fileNumbers_.try_emplace(name, static_cast<uint32_t>(files_.size())).second) {
+      files_.push_back(name);
+      walked_.emplace_back();
+    }
   // Every section with a kind, in the call order.
   ZoneEntry every;
   for (const KindWord& row : KindWords())
@@ -111,7 +117,10 @@ void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands)
     const std::set<std::pair<SectionKind, int>>& walked = walked_[file];
     Inventory inventory([&](const RecordMet& record) { Keep(file, record, false); });
     ForEachEditorCall(every, [&](SectionKind section, int level) {
-      if (walked.count({section, level})) return;
+      // An entry's walk of a grid takes only the rows its zone may reach:
+      // the grids are walked again whole, and a cell met twice is still one
+      // object, its first meeting the run's.
+      if (walked.count({section, level}) && section != SectionKind::kTex) return;
       for (const KindWord& row : KindWords())
         if (row.kind && row.section == section) {
           WalkSection(opener, files_[file], *row.kind, level, bands, inventory);

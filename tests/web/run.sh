@@ -108,7 +108,8 @@ case $check in
     "$1" "$2" --html "$work/page.html" >/dev/null
     node "$src/basemap_test.mjs" --chromium "$chromium" --shots "$bin" "$3" "$work/page.html" ;;
   workbench)
-    node "$src/workbench_test.mjs" --chromium "$chromium" "$1" "$2" "$3" "$work" ;;
+    node "$src/workbench_test.mjs" --chromium "$chromium" "$1" "$2" "$3" "$work" \
+      "$src/../wasm/scenery_sets.js" ;;
   basemapdata)
     node "$src/../../tools/basemap/prepare.mjs" "$work/basemap.txt" >/dev/null
     cmp "$work/basemap.txt" "$src/../../src/preview/basemap.txt" ||

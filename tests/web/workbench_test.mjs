@@ -1,13 +1,16 @@
 // The zone workbench in Chromium, on the demo scenery with its own zone
 // list: for a table of draft lines (both shapes, several kinds, a border
 // through an object, around 0°N 0°E where the run moves what it disables, at
-// the 180° column where it moves the cells), the records the page's
+// the 180° column where it moves the cells), and on generated scenery sets
+// (tests/wasm/scenery_sets.js: every kind, near 0°N 0°E, the 180° column and
+// the poles, borders through objects) with and without entries of their
+// own before the drafts, the records the page's
 // evaluate(line) disables are those zonewipe-preview disables for a zone
 // list holding that line named last, record by record; lineOf's lines parse,
 // with the engine's parser, to the zone given; the panel makes a draft from
 // the keyboard; offline, without a console error.
 //
-//   node workbench_test.mjs --chromium CHROMIUM BGLBUILD PREVIEW DEMO_DIR WORK
+//   node workbench_test.mjs --chromium CHROMIUM BGLBUILD PREVIEW DEMO_DIR WORK SETS_JS
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
@@ -20,7 +23,8 @@ const puppeteer = require("puppeteer-core");
 const args = process.argv.slice(2);
 let chromium = "/usr/bin/chromium";
 if (args[0] === "--chromium") { chromium = args[1]; args.splice(0, 2); }
-const [bglbuild, preview, demo, work] = args;
+const [bglbuild, preview, demo, work, setsModule] = args;
+const { makeSet, parseReport } = createRequire(import.meta.url)(resolve(setsModule));
 const failures = [];
 const check = (ok, what) => { if (!ok) failures.push(what); };
 
@@ -62,8 +66,9 @@ try {
   page.on("pageerror", e => errors.push(`page error: ${e.message}`));
   const url = pathToFileURL(resolve(pageFile)).href;
   await page.setRequestInterception(true);
+  const allowed = new Set([url]);  // the pages themselves, nothing else
   page.on("request", r => {
-    if (r.url() === url) { r.continue(); return; }
+    if (allowed.has(r.url())) { r.continue(); return; }
     errors.push(`request: ${r.url()}`);
     r.abort();
   });
@@ -191,6 +196,45 @@ try {
     check(JSON.stringify(got) === JSON.stringify(want),
           `saved draft ${k + 1} "${d.line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
   });
+
+  // Generated sets. A page holds the files an entry matched: an entry of no
+  // kind, which disables nothing, makes it hold every file of a set that has
+  // no entries of its own.
+  let setDrafts = 0, setDisabled = 0, setNear = 0;
+  for (let seed = 1; seed <= 16; ++seed) {
+    const set = makeSet(seed);
+    const dir = join(work, "set" + seed);
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "scenery.txt"), set.description);
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    execFileSync("rm", [join(dir, "scenery.txt")]);
+    const own = set.own.length ? set.own : ["* N4500 E04500 1"];
+    writeFileSync(join(dir, "FIRST.ZNL"), own.map(l => l + "\r\n").join(""));
+    const setPage = join(dir, "page.html");
+    execFileSync(preview, ["--all-objects", "--html", setPage, dir], { stdio: "ignore" });
+    const setUrl = pathToFileURL(resolve(setPage)).href;
+    allowed.add(setUrl);
+    await page.goto(setUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+    for (const draft of set.drafts) {
+      writeFileSync(join(dir, "ZZDRAFT.ZNL"), "! draft\r\n" + draft + "\r\n");
+      const report = execFileSync(preview, [dir], { encoding: "utf8", maxBuffer: 1 << 28 });
+      execFileSync("rm", [join(dir, "ZZDRAFT.ZNL")]);
+      const want = parseReport(report, "ZZDRAFT.ZNL")[0] || { disabled: [], kept: [] };
+      const r = await page.evaluate(l => window.zonewipe.evaluate(l), draft);
+      const got = {
+        disabled: r.disabled.map(d => `${d.file}@${d.offset}`),
+        kept: r.nearMisses.map(d => `${d.file}@${d.offset} ${d.distanceNm.toFixed(2)}`),
+      };
+      setDrafts++; setDisabled += want.disabled.length; setNear += want.kept.length;
+      for (const what of ["disabled", "kept"]) {
+        const a = JSON.stringify([...got[what]].sort()), b = JSON.stringify([...want[what]].sort());
+        check(a === b, `set ${seed}, "${draft}" after ${JSON.stringify(own)}: ${what}: page ${a}, preview ${b}`);
+      }
+    }
+  }
+  check(setDisabled > 0 && setNear > 0, "the generated sets' drafts disabled nothing or had no near miss");
+  console.log(`${setDrafts} drafts on generated sets: ${setDisabled} disabled records and ${setNear} near misses compared`);
 
   check(errors.length === 0, errors.join("; "));
 
