@@ -200,7 +200,7 @@ try {
   // Generated sets. A page holds the files an entry matched: an entry of no
   // kind, which disables nothing, makes it hold every file of a set that has
   // no entries of its own.
-  let setDrafts = 0, setDisabled = 0, setNear = 0;
+  let setDrafts = 0, setDisabled = 0, setNear = 0, setNotes = 0;
   for (let seed = 1; seed <= 16; ++seed) {
     const set = makeSet(seed);
     const dir = join(work, "set" + seed);
@@ -220,21 +220,22 @@ try {
       writeFileSync(join(dir, "ZZDRAFT.ZNL"), "! draft\r\n" + draft + "\r\n");
       const report = execFileSync(preview, [dir], { encoding: "utf8", maxBuffer: 1 << 28 });
       execFileSync("rm", [join(dir, "ZZDRAFT.ZNL")]);
-      const want = parseReport(report, "ZZDRAFT.ZNL")[0] || { disabled: [], kept: [] };
+      const want = parseReport(report, "ZZDRAFT.ZNL")[0] || { disabled: [], kept: [], notes: [] };
       const r = await page.evaluate(l => window.zonewipe.evaluate(l), draft);
       const got = {
         disabled: r.disabled.map(d => `${d.file}@${d.offset}`),
         kept: r.nearMisses.map(d => `${d.file}@${d.offset} ${d.distanceNm.toFixed(2)}`),
+        notes: r.notes.map(n => n.code),
       };
-      setDrafts++; setDisabled += want.disabled.length; setNear += want.kept.length;
-      for (const what of ["disabled", "kept"]) {
+      setDrafts++; setDisabled += want.disabled.length; setNear += want.kept.length; setNotes += want.notes.length;
+      for (const what of ["disabled", "kept", "notes"]) {
         const a = JSON.stringify([...got[what]].sort()), b = JSON.stringify([...want[what]].sort());
         check(a === b, `set ${seed}, "${draft}" after ${JSON.stringify(own)}: ${what}: page ${a}, preview ${b}`);
       }
     }
   }
   check(setDisabled > 0 && setNear > 0, "the generated sets' drafts disabled nothing or had no near miss");
-  console.log(`${setDrafts} drafts on generated sets: ${setDisabled} disabled records and ${setNear} near misses compared`);
+  console.log(`${setDrafts} drafts on generated sets: ${setDisabled} disabled records and ${setNear} near misses and ${setNotes} notes compared`);
 
   check(errors.length === 0, errors.join("; "));
 
