@@ -286,6 +286,31 @@ function drawRings() {
   path(outline, "#db2777", true);
   path(d, "#db2777");
   path(near, "#d97706", true);
+  // Handles: a rectangle's corners, a circle's east edge (its range), and
+  // each zone's middle (to move it).
+  results.forEach((r, k) => {
+    const z = r.zone;
+    if (!z) return;
+    const spots = [];
+    if (z.shape === "rectangle") {
+      spots.push(["sw", z.lat, z.lon], ["se", z.lat, z.lon2], ["nw", z.lat2, z.lon], ["ne", z.lat2, z.lon2],
+                 ["move", (z.lat + z.lat2) / 2, (z.lon + z.lon2) / 2]);
+    } else {
+      spots.push(["move", z.lat, z.lon]);
+      let east = null;
+      for (const ring of r.rings) for (const q of ring) if (!east || X(q[0]) > X(east[0])) east = q;
+      if (east) spots.push(["range", east[1], east[0]]);
+    }
+    for (const [role, la, lo] of spots) {
+      const h = document.createElementNS(SVGNS, "rect");
+      h.setAttribute("x", (X(lo) - 4).toFixed(1)); h.setAttribute("y", (Y(la) - 4).toFixed(1));
+      h.setAttribute("width", "8"); h.setAttribute("height", "8");
+      h.setAttribute("fill", "#fff"); h.setAttribute("stroke", "#db2777");
+      h.style.pointerEvents = "all"; h.style.cursor = role === "move" ? "move" : "crosshair";
+      h.dataset.draft = k; h.dataset.role = role;
+      rings.appendChild(h);
+    }
+  });
 }
 page.afterRender.push(drawRings);
 
@@ -355,6 +380,34 @@ function drawTo(ev) {
   drawing.draft.line = line;
   if (!pending) pending = requestAnimationFrame(() => { pending = 0; update(); });
 }
+// A handle dragged: the draft's zone follows, and its line with it.
+let handle = null;  // { k, role, zone, start }
+function handleTo(ev) {
+  const p = at(ev), z = { ...handle.zone };
+  if (handle.role === "move") {
+    const dLat = p.lat - handle.start.lat, dLon = p.lon - handle.start.lon;
+    z.lat += dLat; z.lon += dLon;
+    if (z.shape === "rectangle") { z.lat2 += dLat; z.lon2 += dLon; }
+  } else if (handle.role === "range") {
+    z.rangeNm = Math.max(0.01, engine.e.zw_distance(z.lat, z.lon, p.lat, p.lon));
+  } else {
+    if (handle.role[0] === "s") z.lat = p.lat; else z.lat2 = p.lat;
+    if (handle.role[1] === "w") z.lon = p.lon; else z.lon2 = p.lon;
+  }
+  drafts[handle.k].line = lineOf(z);
+  if (!pending) pending = requestAnimationFrame(() => { pending = 0; update(); });
+}
+map.addEventListener("pointerdown", ev => {
+  const t = ev.target;
+  if (!engine || !t.dataset || t.dataset.role === undefined) return;
+  const k = Number(t.dataset.draft), r = results[k];
+  if (!r || !r.zone) return;
+  ev.stopImmediatePropagation(); ev.preventDefault();
+  handle = { k, role: t.dataset.role, zone: { ...r.zone }, start: at(ev) };
+  map.setPointerCapture(ev.pointerId);
+}, true);
+map.addEventListener("pointermove", ev => { if (handle) { ev.stopImmediatePropagation(); handleTo(ev); } }, true);
+map.addEventListener("pointerup", ev => { if (handle) { ev.stopImmediatePropagation(); handleTo(ev); handle = null; } }, true);
 map.addEventListener("pointerdown", ev => {
   if (!drawing || !engine) return;
   ev.stopImmediatePropagation(); ev.preventDefault();

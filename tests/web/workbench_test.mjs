@@ -187,6 +187,26 @@ try {
         /^\* [NS]\d+ [EW]\d+ [NS]\d+ [EW]\d+ /.test(drafts[2].line) && drafts[3].line === firstEntry,
         `the drawn and copied drafts: ${JSON.stringify(drafts.map(d => d.line))}`);
   check(drafts.length > 1 && drafts[1].disabled.length > 0, `the drawn circle took nothing: ${JSON.stringify(drafts[1])}`);
+  // Their handles: the circle's range drawn out, the rectangle moved; the
+  // lines follow (and are checked against the preview below).
+  const handleAt = (k, role) => page.evaluate((k, role) => {
+    const h = document.querySelector(`#workbench-rings rect[data-draft="${k}"][data-role="${role}"]`);
+    if (!h) return null;
+    const b = h.getBoundingClientRect();
+    return [b.left + b.width / 2, b.top + b.height / 2];
+  }, k, role);
+  const before = drafts.map(d => d.line);
+  const rangeHandle = await handleAt(1, "range"), moveHandle = await handleAt(2, "move");
+  check(rangeHandle && moveHandle, "the drawn drafts have no handles");
+  if (rangeHandle && moveHandle) {
+    await drag(rangeHandle, [rangeHandle[0] + 40, rangeHandle[1]]);
+    await drag(await handleAt(2, "move"), [moveHandle[0] + 25, moveHandle[1] + 15]);
+    const after = (await page.evaluate(() => window.zonewipePreview.drafts())).map(d => d.line);
+    const range = l => Number(l.split(" ")[3]);
+    check(range(after[1]) > range(before[1]) && after[2] !== before[2] && after[0] === before[0] && after[3] === before[3],
+          `the handles' drags: ${JSON.stringify(before)} became ${JSON.stringify(after)}`);
+    drafts.splice(0, drafts.length, ...await page.evaluate(() => window.zonewipePreview.drafts()));
+  }
   const saved = await page.evaluate(() => window.zonewipePreview.zoneListText());
   check(/^![^\r\n]*\r\n/.test(saved) && saved.endsWith("\r\n") && !/[^\r]\n/.test(saved),
         `the saved zone list's heading and CR LF line ends: ${JSON.stringify(saved)}`);
