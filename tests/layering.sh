@@ -4,7 +4,7 @@
 # CMake libraries say; of a library it does not link only a header-only
 # one that includes nothing of the project (the platform's text helpers in
 # the zone lists). The system's own headers (platform/posix, platform/win)
-# are included from the platform alone.
+# are included from the platform alone. Every folder of src/ has a place.
 # Usage: layering.sh SOURCE_DIR DIR=DEP,DEP... (one for each library)
 set -u
 src=$1/src
@@ -30,6 +30,13 @@ closure() {  # $1 and every folder below it
   printf '%s\n' "$below"
 }
 specs="$*"
+for folder in "$src"/*/; do
+  folder=$(basename "$folder")
+  case " $specs " in *" $folder="*) ;; *)
+    echo "src/$folder has no place in the layers: give it one (CMakeLists.txt)"
+    fail=1 ;;
+  esac
+done
 for spec in $specs; do
   dir=${spec%%=*}
   allowed=$(closure "$dir")
