@@ -213,10 +213,12 @@ const std::array<MovedColumn, kTexLevels>& MovedColumns() {
         if (const std::optional<TexCellPosition> centre =
                 TexCellCentre(bands, column, static_cast<int16_t>(row), s))
           c.centres.push_back(*centre);
-      std::stable_sort(c.centres.begin(), c.centres.end(),
-                       [](const TexCellPosition& a, const TexCellPosition& b) {
-                         return a.latitude < b.latitude;
-                       });
+      const auto south = [](const TexCellPosition& a, const TexCellPosition& b) {
+        return a.latitude < b.latitude;
+      };
+      // The rows run from south to north; sorted anyway should they not.
+      if (!std::is_sorted(c.centres.begin(), c.centres.end(), south))
+        std::stable_sort(c.centres.begin(), c.centres.end(), south);
     }
     return all;
   }();
