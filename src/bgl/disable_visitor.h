@@ -86,9 +86,7 @@ class DisableVisitor {
   // The cell at `offset`, whose centre (TexCellCentre of its column and
   // row) the caller found: one walk for many visitors finds it once.
   void CellAt(int64_t offset, const uint8_t* r, const std::optional<TexCellPosition>& centre) {
-    // The thresholds rule out most cells of a row without the distance.
-    const bool inside = centre && zone_.MayContain(centre->latitude, centre->longitude) &&
-                        ZoneContains(entry_, centre->latitude, centre->longitude);
+    const bool inside = CellInZone(zone_, entry_, centre);
     [[maybe_unused]] RecordMet met;
     if constexpr (kObserved) met = DescribeCell(level_, offset, r, centre);
     if (inside) {

@@ -1,9 +1,9 @@
 // How large a map page may be. Past these bounds a browser does not draw the
 // page within a minute, or cannot read its data at all (a string of more
 // than 2^29 characters is past the engine's limit): measured with Debian's
-// Chromium, headless, a page of 268 MB with 280,000 disabled objects
-// (4.6 million objects in all) drew in 13 s on a loaded machine; 1 million
-// disabled objects took 42 s, and a page of 651 MB did not load.
+// Chromium, headless, a page of 261 MB with 1 million disabled objects (3.2
+// million objects in all) drew in 6 s on a loaded machine, and picking its
+// entry of a million objects took 0.7 s; a page of 651 MB did not load.
 #ifndef ZONEWIPE_PREVIEW_PAGE_LIMIT_H_
 #define ZONEWIPE_PREVIEW_PAGE_LIMIT_H_
 
@@ -15,8 +15,8 @@ namespace zw::preview {
 
 // The page's bytes, whole; some 80 bytes an object.
 inline constexpr int64_t kPageMaxBytes = int64_t{256} << 20;
-// The disabled objects, which the page draws one by one.
-inline constexpr int64_t kPageMaxDisabled = 250000;
+// The disabled objects, which a picked entry may carry one by one.
+inline constexpr int64_t kPageMaxDisabled = 1000000;
 
 struct PageSize {
   int64_t bytes = 0;

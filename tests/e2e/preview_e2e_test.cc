@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -709,34 +710,39 @@ TEST(PreviewE2E, OutputsAreWrittenWhereFilesNeedANameWhileWritten) {
   EXPECT_TRUE(Contains(out.ReadFile("a.html"), "</html>"));
 }
 
-// A map page draws at most 250,000 disabled objects in time: a preview with
+// A map page draws at most 1,000,000 disabled objects in time: a preview with
 // one more refuses it before it writes anything (exit 1, one line that says
 // why, the bound and what to use instead); with that many, the page is
 // written. The GeoJSON has no bound.
 TEST(PreviewE2E, AMapPageOfTooManyDisabledObjectsIsRefused) {
-  for (const int disabled : {250000, 250001}) {
+  for (const int disabled : {1000000, 1000001}) {
     SCOPED_TRACE(disabled);
     Scratch scratch;
     scratch.WriteFile("A.BGL", NdbBgl(disabled));
     scratch.WriteZoneList("AREA.ZNL", {"* N47 E008 10 NDB"});
     Scratch out;
-    const ProcessResult r = RunPreview({"--journal", out.Path("undo.jsonl"), "--geojson",
-                                        out.Path("a.geojson"), "--html", out.Path("a.html"),
-                                        scratch.dir()});
-    if (disabled == 250000) {
+    // A million objects take their time, the more on a loaded machine.
+    const std::chrono::milliseconds patience(180000);
+    const ProcessResult r = RunProcess({PreviewBinary(), "--journal", out.Path("undo.jsonl"),
+                                        "--geojson", out.Path("a.geojson"), "--html",
+                                        out.Path("a.html"), scratch.dir()},
+                                       "/", std::nullopt, patience);
+    if (disabled == 1000000) {
       EXPECT_EQ(r.exit_code, 0) << r.err;
       EXPECT_EQ(Names(out.dir()), (std::set<std::string>{"a.geojson", "a.html", "undo.jsonl"}));
       continue;
     }
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "zonewipe-preview: cannot write " + out.Path("a.html") +
-                         ": the map page would show 250,001 disabled objects, more than the 250,000 "
+                         ": the map page would show 1,000,001 disabled objects, more than the 1,000,000 "
                          "a browser draws in time; write the GeoJSON (--geojson FILE) instead, or "
                          "preview fewer objects (fewer entries or files, or without --all-objects)\n");
     EXPECT_EQ(Names(out.dir()), std::set<std::string>{});
-    const ProcessResult geojson = RunPreview({"--geojson", out.Path("a.geojson"), scratch.dir()});
+    const ProcessResult geojson = RunProcess(
+        {PreviewBinary(), "--geojson", out.Path("a.geojson"), scratch.dir()}, "/", std::nullopt,
+        patience);
     EXPECT_EQ(geojson.exit_code, 0) << geojson.err;
-    EXPECT_EQ(geojson.err, "GeoJSON written: " + out.Path("a.geojson") + " (1 zone, 250001 objects)\n");
+    EXPECT_EQ(geojson.err, "GeoJSON written: " + out.Path("a.geojson") + " (1 zone, 1000001 objects)\n");
   }
 }
 

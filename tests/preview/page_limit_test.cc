@@ -20,8 +20,8 @@ TEST(PageLimit, EachBoundHoldsAndOnePastItRefuses) {
   EXPECT_EQ(PageTooLarge({kPageMaxBytes, 4000000, kPageMaxDisabled}), "");
   EXPECT_EQ(PageTooLarge({1000, 10, 0}), "");
 
-  const std::string disabled = PageTooLarge({1000, 300000, kPageMaxDisabled + 1});
-  EXPECT_TRUE(Contains(disabled, "250,001 disabled objects, more than the 250,000")) << disabled;
+  const std::string disabled = PageTooLarge({1000, 1500000, kPageMaxDisabled + 1});
+  EXPECT_TRUE(Contains(disabled, "1,000,001 disabled objects, more than the 1,000,000")) << disabled;
   const std::string bytes = PageTooLarge({kPageMaxBytes + 1, 4500000, 10});
   EXPECT_TRUE(Contains(bytes, "268,435,457 bytes (4,500,000 objects), more than the 268,435,456 (256 MiB)"))
       << bytes;

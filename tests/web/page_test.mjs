@@ -9,6 +9,9 @@
 //     lists shows the report's position and decimal degrees in its details.
 //   node page_test.mjs [--chromium PATH] --responsive SMALL.html LARGE.html
 //     times loading and one zoom step of both pages and bounds their ratio.
+//   node page_test.mjs [--chromium PATH] --features PAGE.html
+//     the shapes model's page: circles keep their shape, near misses are
+//     marked, rejected entries listed; search, keys and a narrow window.
 //   node page_test.mjs [--chromium PATH] --loads PAGE.html DISABLED
 //     loads a large page with puppeteer's own timeouts and checks that it
 //     drew the map, the entries and the objects (DISABLED of them disabled)
@@ -51,9 +54,13 @@ async function open(browser, file) {
   return { page, errors, loadMs };
 }
 
-// Distinct records drawn as disabled, by file and offset, optionally only
-// the picked ones.
+// Distinct records drawn as disabled (the picked entry's, one element
+// each), by file and offset.
 const countDisabled = (page, sel) => page.$$eval(sel, els => new Set(els.map(e => e.dataset.file + "\n" + e.dataset.offset)).size);
+// Distinct records the page holds as disabled, and the disabled objects the
+// map draws (one symbol for those that share a few pixels).
+const heldDisabled = page => page.evaluate(() => window.zonewipePreview.disabledRecords());
+const drawnDisabled = page => page.evaluate(() => window.zonewipePreview.drawn().filter(d => d[4]).reduce((n, d) => n + d[3], 0));
 
 async function zoomStep(page) {
   const before = await page.evaluate(() => window.zonewipePreview.renders());
@@ -115,7 +122,7 @@ async function placeChecks(page, report) {
 // Every kind has a shape of its own, the same kept and disabled; kept and
 // disabled differ by fill and colour.
 async function shapeChecks(page) {
-  const legend = await page.$$eval("#legend div[data-kind]", rows => rows.map(r => {
+  const legend = await page.$$eval("#legend label[data-kind]", rows => rows.map(r => {
     const [kept, disabled] = [...r.querySelectorAll("path")];
     const style = p => { const c = getComputedStyle(p); return [c.fill, c.stroke].join(" "); };
     return { kind: r.dataset.kind, kept: kept.getAttribute("d"), disabled: disabled.getAttribute("d"), keptStyle: style(kept), disabledStyle: style(disabled) };
@@ -129,7 +136,10 @@ async function shapeChecks(page) {
     check(!seen.has(k.kept), `${k.kind} has the shape of ${seen.get(k.kept)}`);
     seen.set(k.kept, k.kind);
   }
-  // On the map, each disabled object in its kind's shape.
+  await pickedShapeChecks(page);
+}
+// On the map, each picked disabled object in its kind's shape.
+async function pickedShapeChecks(page) {
   const drawn = await page.$$eval("#map .obj.disabled", els => els.map(e => [e.dataset.kind, e.getAttribute("d")]));
   const byKind = new Map();
   for (const [kind, d] of drawn) {
@@ -152,8 +162,7 @@ async function pageChecks(browser, file, expected) {
   const map = await (await page.$("#map")).boundingBox();
   const opening = await view();
 
-  check(await countDisabled(page, ".obj.disabled") === expected,
-    `disabled records drawn: ${await countDisabled(page, ".obj.disabled")}, expected ${expected}`);
+  check(await heldDisabled(page) === expected, `disabled records: ${await heldDisabled(page)}, expected ${expected}`);
   check(await page.evaluate(() => window.zwInjected) === undefined, "text from the data ran as script");
   await shapeChecks(page);
   if (reportFile) await placeChecks(page, reportFile);
@@ -162,8 +171,11 @@ async function pageChecks(browser, file, expected) {
   const outside = await page.evaluate(() => {
     const svg = document.getElementById("map").getBoundingClientRect();
     const boxes = [...document.querySelectorAll("#map .zone")].map(z => z.getBoundingClientRect()).filter(b => b.width > 0);
-    const items = boxes.length ? boxes : [...document.querySelectorAll("#map .obj.disabled, #map .kept")].map(e => e.getBoundingClientRect()).filter(b => b.width > 0);
-    return items.filter(b => b.left < svg.left - 1 || b.right > svg.right + 1 || b.top < svg.top - 1 || b.bottom > svg.bottom + 1).length;
+    if (boxes.length)
+      return boxes.filter(b => b.left < svg.left - 1 || b.right > svg.right + 1 || b.top < svg.top - 1 || b.bottom > svg.bottom + 1).length;
+    const z = window.zonewipePreview, places = [];
+    for (let i = 0; i < z.objects(); i++) places.push(z.xy(i));
+    return places.filter(p => p && (p[0] < 0 || p[0] > svg.width || p[1] < 0 || p[1] > svg.height)).length;
   });
   check(outside === 0, `${outside} zones (or objects) lie outside the opening view`);
 
@@ -171,12 +183,16 @@ async function pageChecks(browser, file, expected) {
   // One that shares its pixel with no other, so that the pointer lands on it.
   const findTarget = () => page.evaluate(() => {
     const svg = document.getElementById("map").getBoundingClientRect();
-    const all = [...document.querySelectorAll("#map .obj.disabled")].map(e => {
+    const z = window.zonewipePreview;
+    const picked = [...document.querySelectorAll("#map .obj.disabled.picked")].map(e => {
       const m = /translate\(([-\d.]+) ([-\d.]+)\)/.exec(e.getAttribute("transform") || "");
-      // The details show the file's name as a console shows it.
-      return m && { x: svg.left + Number(m[1]), y: svg.top + Number(m[2]), file: window.zonewipePreview.shown(e.dataset.file), offset: e.dataset.offset };
+      return m && [Number(e.dataset.index), Number(m[1]), Number(m[2]), 1, true];
     }).filter(Boolean);
-    return all.find(a => a.x > svg.left + 10 && a.x < svg.right - 10 && a.y > svg.top + 10 && a.y < svg.bottom - 10 &&
+    const all = (picked.length ? picked : z.drawn()).map(([i, x, y, count, disabled]) => ({
+      // The details show the file's name as a console shows it.
+      x: svg.left + x, y: svg.top + y, count, disabled, file: z.shown(z.object(i).file), offset: String(z.object(i).offset),
+    }));
+    return all.find(a => a.disabled && a.count === 1 && a.x > svg.left + 10 && a.x < svg.right - 10 && a.y > svg.top + 10 && a.y < svg.bottom - 10 &&
       all.every(b => b === a || Math.hypot(a.x - b.x, a.y - b.y) > 2)) || null;
   });
   let target = await findTarget();
@@ -194,7 +210,7 @@ async function pageChecks(browser, file, expected) {
     check(text.includes("disabled by") && text.includes(target.file) && text.includes(target.offset),
       `hover shows no details of the disabled record at ${target.offset}: ${text}`);
     await page.mouse.click(target.x, target.y);
-    await page.mouse.move(map.x + 2, map.y + 2);
+    await page.mouse.move(map.x - 20, map.y + map.height / 2);  // off the map
     check((await page.$eval("#details", e => e.textContent)).includes(target.offset), "a click does not keep the details");
   } else {
     check(expected === 0, "no disabled object is on screen");
@@ -219,6 +235,7 @@ async function pageChecks(browser, file, expected) {
     await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
     const got = await countDisabled(page, ".obj.disabled.picked");
     check(got === expect, `entry ${zone}: ${got} records highlighted, expected ${expect}`);
+    await pickedShapeChecks(page);
     check(await page.$eval(`.zone[data-zone="${zone}"]`, e => e.classList.contains("picked")), `entry ${zone}: zone not highlighted`);
     check(await page.$$eval(".zone.picked", e => e.length) === 1, `entry ${zone}: other zones highlighted`);
     // An entry with notes is marked in the list, and its notes show with
@@ -272,7 +289,12 @@ async function pageChecks(browser, file, expected) {
     await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
     check(test(a, await view()), `${what}: ${JSON.stringify([a, await view()])}`);
   }
-  check(await countDisabled(page, ".obj.disabled") === expected, "disabled records lost after zoom and pan");
+  check(await heldDisabled(page) === expected, "disabled records lost after zoom and pan");
+  if (expected > 0) {
+    await page.keyboard.press("0");
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+    check(await drawnDisabled(page) > 0, "no disabled object drawn after zoom and pan");
+  }
   for (const e of errors) check(false, e);
   await page.close();
 }
@@ -313,8 +335,8 @@ async function loads(browser, file, expected) {
   const drawn = await page.evaluate(() => ({
     entries: document.querySelectorAll("#entries li[data-zone]").length,
     zones: [...document.querySelectorAll("#map .zone")].filter(z => (z.getAttribute("d") || "").length > 0).length,
-    disabled: document.querySelectorAll("#map .obj.disabled").length,
-    kept: [...document.querySelectorAll("#map .kept")].filter(k => (k.getAttribute("d") || "").length > 0).length,
+    disabled: window.zonewipePreview.drawn().filter(d => d[4]).reduce((n, d) => n + d[3], 0),
+    kept: window.zonewipePreview.drawn().filter(d => !d[4]).length,
     summary: document.getElementById("summary").textContent,
   }));
   console.log(`drawn in ${(ms / 1000).toFixed(1)} s: ${drawn.summary}`);
@@ -327,6 +349,109 @@ async function loads(browser, file, expected) {
   await page.close();
 }
 
+// The page's own checks on the shapes model: circles at 0°, 50° and 70°N
+// keep their shape when picked, their near misses are marked and listed,
+// the rejected entry is listed with its reason, and search, the keyboard
+// and a narrow window lead to an object's details.
+async function featureChecks(browser, file) {
+  const { page, errors } = await open(browser, file);
+  const data = await page.evaluate(() => JSON.parse(document.getElementById("zw-data").textContent));
+  const details = () => page.$eval("#details", e => e.textContent);
+  for (let z = 0; z < data.zones.length; z++) {
+    const p = data.zones[z].properties;
+    await page.evaluate(z => window.zonewipe.pick(z), z);
+    // Where the program's geometry surprises, a note on the map.
+    const notes = await page.$$eval("#map .map-note", els => els.map(e => e.textContent).join(" "));
+    if (p.shape === "rectangle") {
+      check(notes.includes("spans 358° of longitude"), `${p.entry}: map notes ${JSON.stringify(notes)}`);
+      continue;
+    }
+    if (p.clipped) {
+      check(notes.includes("Clipped at 180°"), `${p.entry}: map notes ${JSON.stringify(notes)}`);
+      continue;
+    }
+    check(notes === "", `${p.entry}: map notes ${JSON.stringify(notes)}`);
+    const box = await page.$eval(`.zone[data-zone="${z}"]`, e => { const b = e.getBBox(); return [b.width, b.height]; });
+    const ratio = box[0] / box[1];
+    check(Math.abs(ratio - 1) < 0.01, `${p.entry}: drawn ${box[0].toFixed(1)} wide, ${box[1].toFixed(1)} high`);
+    const v = await page.evaluate(() => window.zonewipe.view());
+    // The scale bar's nautical miles against the circle's drawn height.
+    check(Math.abs(v.pixelsPerNm * 2 * p.rangeNm / box[1] - 1) < 0.01, `${p.entry}: ${v.pixelsPerNm} px/nm, the circle ${box[1]} px high`);
+    // Its near misses, marked on the map and listed with the entry.
+    const want = [];
+    data.objects.forEach((o, i) => {
+      const near = Array.isArray(o[9]) ? o[9] : [];
+      for (let k = 0; k < near.length; k += 3)
+        if (data.zoneLists[near[k]] === p.zoneList && near[k + 1] === p.line) want.push({ i, text: `${data.files[o[0]]} @${o[4]}: kept ${near[k + 2].toFixed(2)} nm outside` });
+    });
+    const marks = await page.$$eval("#map .near-mark", els => els.map(e => Number(e.dataset.index)).sort((a, b) => a - b));
+    check(JSON.stringify(marks) === JSON.stringify(want.map(w => w.i)), `${p.entry}: near misses marked ${marks}, expected ${want.map(w => w.i)}`);
+    const listed = await details();
+    check(want.length > 0 && want.every(w => listed.includes(w.text)), `${p.entry}: near misses not listed: ${listed}`);
+  }
+  await page.evaluate(() => window.zonewipe.pick(-1));
+  check(await page.$$eval(".zone.picked, .obj.disabled.picked, .near-mark", e => e.length) === 0, "pick(-1) leaves something picked");
+
+  // The rejected entries, in the list with their reasons.
+  const rejected = await page.$$eval("#entries li.rejected", els => els.map(e => e.textContent));
+  check(rejected.length === data.rejected.length && data.rejected.every((r, k) => r.reasons.every(why => rejected[k].includes(why))),
+    `rejected entries listed: ${JSON.stringify(rejected)}`);
+
+  // The keyboard: an entry picked with Enter, then N steps through its objects.
+  await page.focus("#entries li[data-zone]");
+  await page.keyboard.press("Enter");
+  await page.focus("#map");
+  const offsets = [];
+  for (let n = 0; n < 3; n++) {
+    await page.keyboard.press("n");
+    offsets.push(/offset (\d+)/.exec(await details())?.[1]);
+  }
+  const first = data.objects.map((o, i) => [o, i]).filter(([o]) => o[7].length && data.zoneLists[o[7][0]] === data.zones[0].properties.zoneList && o[7][1] === data.zones[0].properties.line);
+  check(offsets[0] === String(first[0][0][4]), `N shows offset ${offsets[0]}, expected ${first[0][0][4]}`);
+  check(offsets[1] !== undefined && offsets[1] !== offsets[0], `N again shows ${offsets[1]}`);
+  await page.keyboard.press("Escape");
+
+  // Search: by offset, by position, by file name; Enter on a result shows it.
+  const search = async q => {
+    await page.$eval("#search", e => { e.value = ""; });
+    await page.type("#search", q);
+    await page.keyboard.press("Enter");
+    return page.$$eval("#results li", els => els.map(e => e.textContent));
+  };
+  const target = data.objects[1];
+  let found = await search(String(target[4]));
+  check(found.some(t => t.startsWith(`${data.files[target[0]]} @${target[4]}`)), `offset ${target[4]}: found ${JSON.stringify(found)}`);
+  await page.keyboard.press("Enter");
+  check((await details()).includes(`offset ${target[4]}`), "Enter on a found object does not show its details");
+  found = await search("0x" + target[4].toString(16));
+  check(found.some(t => t.includes(`@${target[4]}`)), `offset 0x${target[4].toString(16)}: found ${JSON.stringify(found)}`);
+  found = await search("N5000 E01000");
+  check(found[0]?.startsWith("Go to N5000 E01000") && found.some(t => t.includes("VOR")), `position: found ${JSON.stringify(found)}`);
+  found = await search("cells");
+  check(found.length === 1 && found[0].startsWith("CELLS.BGL: 1 objects"), `file name: found ${JSON.stringify(found)}`);
+
+  // The pointer's position in the zone list's form and in degrees.
+  await page.evaluate(() => window.zonewipe.pick(1));
+  const map = await (await page.$("#map")).boundingBox();
+  await page.mouse.move(map.x + map.width / 2, map.y + map.height / 2);
+  const pointer = await page.$eval("#pointer", e => e.textContent);
+  check(/^N5000 E01000 +50\.0\d*, 10\.0\d*$/.test(pointer), `pointer at the centre shows ${pointer}`);
+
+  // A narrow window: the panel folds away and the map takes the width.
+  await page.setViewport({ width: 400, height: 700 });
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+  const narrow = await page.evaluate(() => ({
+    aside: document.querySelector("aside").getBoundingClientRect().width,
+    map: document.getElementById("map").getBoundingClientRect().width,
+    canvas: document.getElementById("objects-layer").getBoundingClientRect().width,
+  }));
+  check(narrow.aside === 0 && narrow.map >= 398 && narrow.canvas >= 398, `at 400 px: ${JSON.stringify(narrow)}`);
+  await page.click("#panel-toggle");
+  check(await page.$eval("aside", e => e.getBoundingClientRect().width) > 200, "the panel does not open in a narrow window");
+  for (const e of errors) check(false, e);
+  await page.close();
+}
+
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
@@ -335,6 +460,7 @@ const browser = await puppeteer.launch({
 try {
   if (args[0] === "--responsive") await responsive(browser, args[1], args[2]);
   else if (args[0] === "--loads") await loads(browser, args[1], Number(args[2]));
+  else if (args[0] === "--features") await featureChecks(browser, args[1]);
   else await pageChecks(browser, args[0], Number(args[1]));
 } finally {
   await browser.close();

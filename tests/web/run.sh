@@ -4,6 +4,8 @@
 #   page FIXTURE MODEL        the fixture tool's page in headless Chromium,
 #                             its positions against the fixture's report
 #   responsive FIXTURE MODEL  a small and a 100,000-object page, timed against each other
+#   features FIXTURE          the shapes page: shapes, near misses, search, keys,
+#                             a narrow window
 #   limit FIXTURE             a page as large as a page may be, drawn within 60 s
 #   basemap FIXTURE MODEL SCRIPT
 #                             the base map's drawing script and data (SCRIPT, as
@@ -93,6 +95,9 @@ case $check in
     "$1" "$2" --objects 300 --html "$work/small.html" >/dev/null
     "$1" "$2" --objects 100000 --html "$work/large.html" >/dev/null
     node "$src/page_test.mjs" --chromium "$chromium" --responsive "$work/small.html" "$work/large.html" ;;
+  features)
+    "$1" shapes --html "$work/shapes.html" >/dev/null
+    node "$src/page_test.mjs" --chromium "$chromium" --features "$work/shapes.html" ;;
   limit)
     count=$("$1" limit --html "$work/limit.html")
     node "$src/page_test.mjs" --chromium "$chromium" --loads "$work/limit.html" "$count" ;;
