@@ -255,7 +255,11 @@ async function baseClasses(page, places) {
 // and its credit shown.
 async function mapPageChecks(mp) {
   await mp.waitForFunction(() => window.zonewipePreview);
-  const frame = () => mp.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // Two frames, and the base map drawn anew for the view once it rests.
+  const frame = async () => {
+    await mp.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await mp.waitForFunction(() => !window.zonewipePreview.baseMapPending(), { timeout: 10000 });
+  };
   await frame();
   const home = await mp.evaluate(() => { const v = window.zonewipe.view(); return [v.lon, v.lat]; });
   check(Math.abs(home[0] - 8.5) < 1 && Math.abs(home[1] - 47.5) < 1, `the demo's view is not around 47°N 8°E: ${home}`);
