@@ -82,9 +82,7 @@ class DisableVisitor {
   void Cell(int64_t offset, const uint8_t* r, int16_t row) {
     const std::optional<TexCellPosition> centre =
         TexCellCentre(bands_, Int16At(r + TexCellRecord::kColumn.at), row, s_);
-    // The thresholds rule out most cells of a row without the distance.
-    const bool inside = centre && zone_.MayContain(centre->latitude, centre->longitude) &&
-                        ZoneContains(entry_, centre->latitude, centre->longitude);
+    const bool inside = CellInZone(zone_, entry_, centre);
     [[maybe_unused]] RecordMet met;
     if constexpr (kObserved) met = DescribeCell(bands_, level_, offset, r, row);
     if (inside) {

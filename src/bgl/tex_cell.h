@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "geo/coordinates.h"
+#include "geo/zone.h"
+#include "zonelist/zone_entry.h"
 
 namespace zw {
 
@@ -34,6 +36,15 @@ std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
 // The latitude of the centre of every cell of `row`, as TexCellCentre gives
 // it; empty for a band index above 256.
 std::optional<double> TexRowLatitude(const LatitudeBands& bands, int16_t row, int s);
+
+// Whether the entry takes a cell at `centre` (as TexCellCentre gives it):
+// it has a place, and that lies inside the zone. `thresholds` are the
+// entry's; they rule out most cells of a row without the distance.
+inline bool CellInZone(const ZoneThresholds& thresholds, const ZoneEntry& zone,
+                       const std::optional<TexCellPosition>& centre) {
+  return centre && thresholds.MayContain(centre->latitude, centre->longitude) &&
+         ZoneContains(zone, centre->latitude, centre->longitude);
+}
 
 }  // namespace zw
 

@@ -1,6 +1,6 @@
 #include "geo/coordinates.h"
 
-#include <cmath>
+#include "geo/exact_math.h"
 
 namespace zw {
 
@@ -28,7 +28,7 @@ LatitudeBands BuildLatitudeBandTable() {
   double t = kBandStep;
   bands.table[1] = t;
   for (int i = 2; i <= 256; ++i) {
-    t = std::cos(t * kPi / 180) * kBandStep + t;
+    t = exact_math::Cos(t * kPi / 180) * kBandStep + t;
     bands.table[i] = t;
   }
   bands.texColumnWidth = kTexColumnWidth;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "geo/coordinates.h"
+#include "geo/exact_math.h"
 
 namespace zw {
 
@@ -25,21 +26,21 @@ float ZoneDistance(float objectLatitude, float objectLongitude,
   if (a == b) {
     d = static_cast<float>(
         std::fabs(static_cast<double>(dLon / kDegreesPerRadianSingle) *
-                  std::cos(static_cast<double>(a))) *
+                  exact_math::Cos(static_cast<double>(a))) *
         60);
   } else {
-    const double ta = std::tan(static_cast<double>(a) / 2 + kQuarterTurn);
-    const double tb = std::tan(static_cast<double>(b) / 2 + kQuarterTurn);
+    const double ta = exact_math::Tan(static_cast<double>(a) / 2 + kQuarterTurn);
+    const double tb = exact_math::Tan(static_cast<double>(b) / 2 + kQuarterTurn);
     // Beyond the poles the Mercator latitude has no value: such an object
     // is outside every zone rather than at distance 0.
     if (!(ta > 0) || !(tb > 0) || !std::isfinite(ta) || !std::isfinite(tb))
       return kNotComputable;
-    const double dPsi = std::log(tb) - std::log(ta);
+    const double dPsi = exact_math::Log(tb) - exact_math::Log(ta);
     if (!std::isfinite(dPsi)) return kNotComputable;
     const float c = static_cast<float>(
-        std::atan(static_cast<double>(dLon) / (dPsi * 180) * kPi));
+        exact_math::Atan(static_cast<double>(dLon) / (dPsi * 180) * kPi));
     d = static_cast<float>(
-        std::fabs(static_cast<double>(b - a) / std::cos(static_cast<double>(c))) *
+        std::fabs(static_cast<double>(b - a) / exact_math::Cos(static_cast<double>(c))) *
         60);
   }
   const double result = static_cast<double>(d) * kDegreesPerRadian;
@@ -149,7 +150,7 @@ bool LongitudeBound(const ZoneEntry& zone, float aLow, float aHigh, double& boun
                              std::fabs(static_cast<double>(aHigh)), std::fabs(b)}) +
                    1e-9;
   if (!(m <= kMaxLatitude)) return false;
-  const double secant = 1 / std::cos(m) * (1 + 1e-12);
+  const double secant = 1 / exact_math::Cos(m) * (1 + 1e-12);
   const double least = zone.range * (1 + 1e-3) / (60 * kDegreesPerRadian);
   const double near = kNear * (1 - 1e-12);
   const double denominator = (1 - 0x1p-24) * near - 1e-7 * least;

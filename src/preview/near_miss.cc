@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geo/exact_math.h"
 #include "geo/zone.h"
 
 namespace zw::preview {
@@ -25,7 +26,7 @@ NearMisses::NearMisses(const ZoneEntry& zone) : zone_(zone) {
   if (zone.isRectangle || !(zone.range > 0)) return;
   reach_ = (1 + kRangeMargin) * zone.range * 1.001 + 0.01;
   const double farthest = std::abs(static_cast<double>(zone.lat1)) + reach_ / 60;
-  leastCosine_ = farthest < 90 ? std::cos(farthest * kPi / 180) : 0;
+  leastCosine_ = farthest < 90 ? exact_math::Cos(farthest * kPi / 180) : 0;
 }
 
 ZoneEntry NearMisses::Reach() const {
@@ -44,7 +45,7 @@ ZoneEntry NearMisses::Reach() const {
     reach.lon1 = -1000;
     reach.lon2 = 1000;
   } else {
-    const double eastWest = kEdgeMargin * 1.001 / (60 * std::cos(farthest * kPi / 180)) + 1e-5;
+    const double eastWest = kEdgeMargin * 1.001 / (60 * exact_math::Cos(farthest * kPi / 180)) + 1e-5;
     reach.lon1 = static_cast<float>(zone_.lon1 - eastWest);
     reach.lon2 = static_cast<float>(zone_.lon2 + eastWest);
   }
@@ -76,7 +77,7 @@ std::optional<double> NearMisses::Outside(double latitude, double longitude) con
     return std::nullopt;
   const double west_east = Beyond(longitude, zone.lon1, zone.lon2);
   if (north_south == 0 && west_east == 0) return std::nullopt;  // inside
-  const double east_west = 60 * west_east * std::abs(std::cos(latitude * kPi / 180));
+  const double east_west = 60 * west_east * std::abs(exact_math::Cos(latitude * kPi / 180));
   if (!(east_west < kEdgeMargin)) return std::nullopt;
   return std::max(north_south, east_west);
 }

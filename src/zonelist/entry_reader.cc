@@ -1,8 +1,11 @@
 #include "zonelist/entry_reader.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "platform/ascii.h"
 
@@ -11,6 +14,24 @@ namespace zw {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal literal (digits, a point, an exponent) to the nearest double;
+// false when its magnitude lies beyond a double's (overflow or underflow).
+// The WebAssembly build's C++ library (libc++ 14) has no from_chars for
+// doubles: there strtod, correctly rounded in its C library too, reads it
+// (the program never sets a locale, so its decimal point is ".").
+bool DecimalToDouble(std::string_view literal, double& value) {
+#if defined(__wasi__)
+  const std::string text(literal);
+  errno = 0;
+  value = std::strtod(text.c_str(), nullptr);
+  return errno != ERANGE;
+#else
+  const auto result = std::from_chars(literal.data(), literal.data() + literal.size(), value,
+                                      std::chars_format::general);
+  return result.ec != std::errc::result_out_of_range;
+#endif
+}
 
 // Characters `first` (counted from 1) to `last`, as many as there are.
 std::string_view Part(std::string_view word, size_t first, size_t last) {
@@ -106,10 +127,7 @@ NumberPrefix ReadLeadingNumber(std::string_view text) {
 
   const std::string_view literal = text.substr(int_begin, i - int_begin);
   double value = 0;
-  const auto result =
-      std::from_chars(literal.data(), literal.data() + literal.size(), value,
-                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
+  if (!DecimalToDouble(literal, value)) {
     // Overflow or underflow, told apart by the decimal magnitude m of the
     // digits (value in [10^(m-1), 10^m) before the exponent).
     long magnitude = 0;
