@@ -40,20 +40,25 @@ RecordMet DescribeRecord(int64_t offset, const uint8_t* r) {
 
 // A texture cell at `offset` of a row of the grid of `level`; a cell
 // without a place (TexCellCentre is empty) lies at NaN, NaN.
-inline RecordMet DescribeCell(const LatitudeBands& bands, int level, int64_t offset,
-                              const uint8_t* r, int16_t row) {
+// The cell with its centre already found.
+inline RecordMet DescribeCell(int level, int64_t offset, const uint8_t* r,
+                              const std::optional<TexCellPosition>& centre) {
   RecordMet met{};
   met.kind = ObjectKind::kTexture;
   met.recordKind = r[0];
   met.level = level;
   met.offset = offset;
-  const std::optional<TexCellPosition> centre =
-      TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, levelScale(level));
   met.latitude = centre ? centre->latitude : std::nan("");
   met.longitude = centre ? centre->longitude : std::nan("");
   met.positionFields[0] = Int16At(r + TexCellRecord::kColumn.at);
   met.positionFields[1] = row;
   return met;
+}
+inline RecordMet DescribeCell(const LatitudeBands& bands, int level, int64_t offset,
+                              const uint8_t* r, int16_t row) {
+  return DescribeCell(
+      level, offset, r,
+      TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, levelScale(level)));
 }
 
 // Adds to `met` the field of the record at `offset` (bytes `before` as

@@ -15,7 +15,6 @@
 #include <random>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "acceptance_util.h"
@@ -66,9 +65,8 @@ TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
   // Every line fits an 80-column terminal (a column per UTF-8 character).
   const ProcessResult r = RunPreview({scratch.dir()});
   EXPECT_TRUE(IsPlainText(r.out));
-  std::istringstream lines(r.out);
   int kept = 0;
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : SplitLines(r.out)) {
     if (Contains(line, "    kept ")) {
       ++kept;
       EXPECT_TRUE(Contains(line, " nm outside")) << line;
@@ -97,14 +95,14 @@ TEST(PreviewE2E, OutputsShowTheNearMissesTheRejectedEntriesAndTheCellsAreas) {
     if (report) {
       static const std::regex line(R"re(^line (\d+): )re"),
           kept(R"re( ([0-9.]+) nm outside\n +[-0-9.]+ +[-0-9.]+  at offset (\d+)\n)re");
-      std::istringstream lines(text);
       int entry = 0;
       std::string previous;
-      for (std::string l; std::getline(lines, l); previous = l) {
+      for (const std::string& l : SplitLines(text)) {
         std::smatch m;
         if (std::regex_search(l, m, line)) entry = std::stoi(m[1]);
         const std::string two = previous + "\n" + l + "\n";
         if (std::regex_search(two, m, kept)) found.emplace(entry, std::stoll(m[2]), m[1]);
+        previous = l;
       }
     } else {
       static const std::regex object(R"re("offset":(\d+),[^\n]*"nearMissOf":\[([^\]]*)\])re"),
