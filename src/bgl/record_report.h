@@ -41,7 +41,7 @@ RecordMet DescribeRecord(int64_t offset, const uint8_t* r) {
 // A texture cell at `offset` of a row of the grid of `level`; a cell
 // without a place (TexCellCentre is empty) lies at NaN, NaN.
 // The cell with its centre already found.
-inline RecordMet DescribeCell(int level, int64_t offset, const uint8_t* r,
+inline RecordMet DescribeCell(int level, int64_t offset, const uint8_t* r, int16_t row,
                               const std::optional<TexCellPosition>& centre) {
   RecordMet met{};
   met.kind = ObjectKind::kTexture;
@@ -57,7 +57,7 @@ inline RecordMet DescribeCell(int level, int64_t offset, const uint8_t* r,
 inline RecordMet DescribeCell(const LatitudeBands& bands, int level, int64_t offset,
                               const uint8_t* r, int16_t row) {
   return DescribeCell(
-      level, offset, r,
+      level, offset, r, row,
       TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, levelScale(level)));
 }
 
