@@ -279,7 +279,7 @@ class ManyEntries {
         found = true;
       }
       moved_ = false;
-      visitors_[k]->CellAt(offset, cur_, centre);
+      visitors_[k]->CellAt(offset, cur_, row, centre);
       found = !moved_;
     }
   }
