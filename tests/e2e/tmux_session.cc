@@ -63,6 +63,11 @@ TmuxSession::TmuxSession(const Scratch& scratch, const std::vector<std::string>&
   for (const std::string& a : args) script += " " + ShellQuote(a);
   if (!options.stdout_filter.empty()) script += " | " + options.stdout_filter;
   script += "\nstatus=$?\n";
+  // Under wine the console process puts the terminal's mode back a moment
+  // after the program has ended: the mode is read once it is back, or after
+  // two seconds. Nothing else restores a mode the program left behind.
+  script += "i=0; while [ $i -lt 20 ] && [ \"$(stty -g 2>&1)\" != \"$(cat " +
+            ShellQuote(ctl + "/stty.before") + ")\" ]; do sleep 0.1; i=$((i+1)); done\n";
   script += "stty -g > " + ShellQuote(ctl + "/stty.after") + " 2>&1\n";
   if (options.end_marker) script += "printf '\\n%s\\n' " + ShellQuote(kEndMarker) + "\n";
   script += "echo \"$status\" > " + ShellQuote(ctl + "/exit.tmp") + " && mv " +
