@@ -12,6 +12,7 @@ set(zw_wasm_sources
   src/geo/coordinates.cc src/geo/exact_math.cc src/geo/zone.cc
   src/bgl/scenery_file.cc src/bgl/tex_cell.cc
   src/preview/entry_notes.cc src/preview/json_text.cc src/preview/near_miss.cc
+  src/preview/zone_outline.cc
   src/driver/extended_float.cc src/driver/position_text.cc
   src/platform/disk.cc src/platform/number_format.cc src/platform/platform_error.cc
   src/platform/utf8.cc)

@@ -80,11 +80,16 @@ class DisableVisitor {
   }
 
   void Cell(int64_t offset, const uint8_t* r, int16_t row) {
-    const std::optional<TexCellPosition> centre =
-        TexCellCentre(bands_, Int16At(r + TexCellRecord::kColumn.at), row, s_);
+    CellAt(offset, r, row, TexCellCentre(bands_, Int16At(r + TexCellRecord::kColumn.at), row, s_));
+  }
+
+  // The cell at `offset`, whose centre (TexCellCentre of its column and
+  // row) the caller found: one walk for many visitors finds it once.
+  void CellAt(int64_t offset, const uint8_t* r, int16_t row,
+              const std::optional<TexCellPosition>& centre) {
     const bool inside = CellInZone(zone_, entry_, centre);
     [[maybe_unused]] RecordMet met;
-    if constexpr (kObserved) met = DescribeCell(bands_, level_, offset, r, row);
+    if constexpr (kObserved) met = DescribeCell(level_, offset, r, row, centre);
     if (inside) {
       // The column at 180 degrees of longitude. A cell whose write fails
       // is not counted: the failure ends the run.

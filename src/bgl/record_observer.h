@@ -24,6 +24,9 @@ struct RecordMet {
   bool disabled = false;   // this step disabled and counted it
   int fieldCount = 0;      // the fields the disable changed (0 when not disabled)
   FieldChange fields[4];   // an ILS record has four position fields
+  // Its position fields as the walk read them: the latitude and longitude
+  // fields' bytes as unsigned little-endian numbers; a cell's column and row.
+  int32_t positionFields[2] = {};
 };
 class RecordObserver {
  public:

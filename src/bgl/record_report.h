@@ -17,6 +17,13 @@
 
 namespace zw {
 
+// A field's bytes as an unsigned little-endian number.
+inline int32_t FieldValue(const uint8_t* r, RecordField f) {
+  uint32_t v = 0;
+  for (int i = f.size - 1; i >= 0; --i) v = (v << 8) | r[f.at + i];
+  return static_cast<int32_t>(v);
+}
+
 // A record of layout L at `offset`, from its bytes as read, not disabled.
 template <class L>
 RecordMet DescribeRecord(int64_t offset, const uint8_t* r) {
@@ -26,23 +33,32 @@ RecordMet DescribeRecord(int64_t offset, const uint8_t* r) {
   met.offset = offset;
   met.latitude = LatitudeToDegrees(L::LatitudeValue(r));
   met.longitude = LongitudeToDegrees(L::LongitudeValue(r));
+  met.positionFields[0] = FieldValue(r, L::kLatitude);
+  met.positionFields[1] = FieldValue(r, L::kLongitude);
   return met;
 }
 
 // A texture cell at `offset` of a row of the grid of `level`; a cell
 // without a place (TexCellCentre is empty) lies at NaN, NaN.
-inline RecordMet DescribeCell(const LatitudeBands& bands, int level, int64_t offset,
-                              const uint8_t* r, int16_t row) {
+// The cell with its centre already found.
+inline RecordMet DescribeCell(int level, int64_t offset, const uint8_t* r, int16_t row,
+                              const std::optional<TexCellPosition>& centre) {
   RecordMet met{};
   met.kind = ObjectKind::kTexture;
   met.recordKind = r[0];
   met.level = level;
   met.offset = offset;
-  const std::optional<TexCellPosition> centre =
-      TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, levelScale(level));
   met.latitude = centre ? centre->latitude : std::nan("");
   met.longitude = centre ? centre->longitude : std::nan("");
+  met.positionFields[0] = Int16At(r + TexCellRecord::kColumn.at);
+  met.positionFields[1] = row;
   return met;
+}
+inline RecordMet DescribeCell(const LatitudeBands& bands, int level, int64_t offset,
+                              const uint8_t* r, int16_t row) {
+  return DescribeCell(
+      level, offset, r, row,
+      TexCellCentre(bands, Int16At(r + TexCellRecord::kColumn.at), row, levelScale(level)));
 }
 
 // Adds to `met` the field of the record at `offset` (bytes `before` as

@@ -101,6 +101,15 @@ class FileHandle final : public SpanCalls {
   // device, a pipe, which is never waited for) is refused. `what` names the
   // open in messages ("PATH for reading").
   FileHandle(const std::string& path, Access access, const std::string& what);
+  // A scratch file: made empty in `folder`, for reading and writing, with no
+  // name that outlives the handle however the program ends (where the
+  // system cannot make a file without a name, it has one for an instant
+  // while the end signals are held). Messages name it "a scratch file in
+  // FOLDER".
+  struct Scratch {
+    const std::string& folder;
+  };
+  explicit FileHandle(Scratch scratch);
   ~FileHandle();
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
@@ -150,6 +159,10 @@ class InputHandle {
   bool own_;
   std::optional<int64_t> size_;
 };
+
+// The system's folder of temporary files: $TMPDIR or /tmp, on Windows the
+// user's.
+std::string TemporaryFolder();
 
 // ---- Output files ---------------------------------------------------------
 

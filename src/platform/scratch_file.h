@@ -8,9 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zw {
+
+namespace os {
+class FileHandle;
+}
 
 class ScratchFile {
  public:
@@ -29,11 +34,7 @@ class ScratchFile {
 
  private:
   std::string folder_;
-#ifdef _WIN32
-  void* handle_;
-#else
-  int fd_;
-#endif
+  std::unique_ptr<os::FileHandle> file_;
   int64_t size_ = 0;
 };
 

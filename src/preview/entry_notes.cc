@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "bgl/bgl_header.h"
 #include "bgl/tex_cell.h"
@@ -188,29 +189,70 @@ bool NamesAnyKind(const ZoneEntry& zone, bool texture) {
   return false;
 }
 
+// The centres of the cells of the column at 180 degrees (column 128 s at
+// the level of scale s) of every row that has a place (band indices up to
+// 256), by level: the same for every entry, found once. Each level's
+// centres are in ascending latitude, so that a circle looks at its
+// latitude's stretch alone; its row 0's centre is the probe.
+struct MovedColumn {
+  std::optional<TexCellPosition> probe;
+  std::vector<TexCellPosition> centres;
+};
+
+const std::array<MovedColumn, kTexLevels>& MovedColumns() {
+  static const std::array<MovedColumn, kTexLevels> columns = [] {
+    const LatitudeBands bands = BuildLatitudeBandTable();
+    std::array<MovedColumn, kTexLevels> all;
+    for (int level = 1; level <= kTexLevels; ++level) {
+      const int s = levelScale(level);
+      const int16_t column = static_cast<int16_t>(128 * s);
+      const int last = 257 * s - 1;
+      MovedColumn& c = all[static_cast<size_t>(level - 1)];
+      c.probe = TexCellCentre(bands, column, 0, s);
+      for (int row = -last; row <= last; ++row)
+        if (const std::optional<TexCellPosition> centre =
+                TexCellCentre(bands, column, static_cast<int16_t>(row), s))
+          c.centres.push_back(*centre);
+      const auto south = [](const TexCellPosition& a, const TexCellPosition& b) {
+        return a.latitude < b.latitude;
+      };
+      // The rows run from south to north; sorted anyway should they not.
+      if (!std::is_sorted(c.centres.begin(), c.centres.end(), south))
+        std::stable_sort(c.centres.begin(), c.centres.end(), south);
+    }
+    return all;
+  }();
+  return columns;
+}
+
 // Whether the zone holds the centre of a grid cell that a disable moved to
-// the column at 180 degrees (column 128 s at the level of scale s), at any
-// row of any level.
+// the column at 180 degrees, at any row of any level.
 bool ReachesMovedCells(const ZoneEntry& zone) {
-  static const LatitudeBands bands = BuildLatitudeBandTable();
-  for (int level = 1; level <= kTexLevels; ++level) {
-    const int s = levelScale(level);
-    const int16_t column = static_cast<int16_t>(128 * s);
-    // Every row that has a place: band indices up to 256.
-    const int last = 257 * s - 1;
-    const std::optional<TexCellPosition> probe = TexCellCentre(bands, column, 0, s);
-    if (zone.isRectangle && probe && !(zone.lon1 <= probe->longitude && probe->longitude <= zone.lon2))
+  for (const MovedColumn& c : MovedColumns()) {
+    if (zone.isRectangle && c.probe &&
+        !(zone.lon1 <= c.probe->longitude && c.probe->longitude <= zone.lon2))
       continue;
-    for (int row = -last; row <= last; ++row) {
-      const std::optional<TexCellPosition> centre =
-          TexCellCentre(bands, column, static_cast<int16_t>(row), s);
-      if (!centre) continue;
-      // A circle's distance is never less than the difference of latitude
-      // (with a margin for the singles it is computed in).
+    auto first = c.centres.begin();
+    auto end = c.centres.end();
+    // A circle's distance is never less than the difference of latitude
+    // (with a margin for the singles it is computed in): the centres that
+    // can pass that test lie in one stretch of latitudes, found by a search
+    // a little wider than the test, which still applies.
+    const double reach = (zone.range * 1.001 + 0.01) / 60;
+    if (!zone.isRectangle && std::isfinite(reach) && std::isfinite(zone.lat1)) {
+      const double wider = reach * 1.01 + 1e-6;
+      first = std::partition_point(first, end, [&](const TexCellPosition& p) {
+        return p.latitude < zone.lat1 - wider;
+      });
+      end = std::partition_point(first, end, [&](const TexCellPosition& p) {
+        return p.latitude <= zone.lat1 + wider;
+      });
+    }
+    for (auto p = first; p != end; ++p) {
       if (!zone.isRectangle &&
-          !(60 * std::fabs(centre->latitude - zone.lat1) <= zone.range * 1.001 + 0.01))
+          !(60 * std::fabs(p->latitude - zone.lat1) <= zone.range * 1.001 + 0.01))
         continue;
-      if (ZoneContains(zone, centre->latitude, centre->longitude)) return true;
+      if (ZoneContains(zone, p->latitude, p->longitude)) return true;
     }
   }
   return false;

@@ -69,6 +69,8 @@ void FeatureCollector::Keep(uint32_t file, const RecordMet& record, bool byEntry
   meeting.offset = record.offset;
   meeting.latitude = record.latitude;
   meeting.longitude = record.longitude;
+  meeting.positionFields[0] = record.positionFields[0];
+  meeting.positionFields[1] = record.positionFields[1];
   meeting.entry = byEntry ? static_cast<uint32_t>(entries_.size()) : 0;
   meeting.nearMiss = nearMiss ? 1 : 0;
   met_.Add(meeting);
@@ -98,9 +100,15 @@ class Inventory : public RecordObserver {
 
 }  // namespace
 
-void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands) {
+void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands,
+                              const std::vector<std::string>& sceneryFiles) {
   bands_ = &bands;
   if (!all_) return;
+  for (const std::string& name : sceneryFiles)
+    if (fileNumbers_.try_emplace(name, static_cast<uint32_t>(files_.size())).second) {
+      files_.push_back(name);
+      walked_.emplace_back();
+    }
   // Every section with a kind, in the call order.
   ZoneEntry every;
   for (const KindWord& row : KindWords())
@@ -109,7 +117,10 @@ void FeatureCollector::Finish(SceneryOpener& opener, const LatitudeBands& bands)
     const std::set<std::pair<SectionKind, int>>& walked = walked_[file];
     Inventory inventory([&](const RecordMet& record) { Keep(file, record, false); });
     ForEachEditorCall(every, [&](SectionKind section, int level) {
-      if (walked.count({section, level})) return;
+      // An entry's walk of a grid takes only the rows its zone may reach:
+      // the grids are walked again whole, and a cell met twice is still one
+      // object, its first meeting the run's.
+      if (walked.count({section, level}) && section != SectionKind::kTex) return;
       for (const KindWord& row : KindWords())
         if (row.kind && row.section == section) {
           WalkSection(opener, files_[file], *row.kind, level, bands, inventory);
@@ -131,6 +142,9 @@ void FeatureCollector::ForEachObject(const ObjectSink& objects) {
     object.offset = first.offset;
     object.latitude = first.latitude;
     object.longitude = first.longitude;
+    object.objectKind = first.kind;
+    object.positionFields[0] = first.positionFields[0];
+    object.positionFields[1] = first.positionFields[1];
     object.disabledBy.clear();
     object.nearMissOf.clear();
     for (size_t i = 0; i < count; ++i) {

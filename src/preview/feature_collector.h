@@ -51,9 +51,12 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   void EntryNotes(const std::vector<Note>& notes) { notes_ = notes; }
 
   // With --all-objects, walks the sections of the matched files that no
-  // entry walked (through `opener`, which reads them as they were before
-  // the run). Once, after the run.
-  void Finish(SceneryOpener& opener, const LatitudeBands& bands);
+  // entry walked, and every section of the scenery files in `sceneryFiles`
+  // (the folder's, as the search returns them) that no entry matched, after
+  // them in that order (through `opener`, which reads them as they were
+  // before the run). Once, after the run.
+  void Finish(SceneryOpener& opener, const LatitudeBands& bands,
+              const std::vector<std::string>& sceneryFiles = {});
   // Hands every object over, by file (in the order the run first met them)
   // and offset, a cell with its area; as often as wanted, after Finish.
   void ForEachObject(const ObjectSink& objects);

@@ -1,5 +1,7 @@
 #include "preview/html_page.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -7,6 +9,7 @@
 #include "platform/console.h"
 #include "preview/geojson_writer.h"
 #include "preview/json_text.h"
+#include "preview/engine_asset.h"
 #include "preview/map_page_asset.h"
 
 namespace zw::preview {
@@ -28,6 +31,42 @@ std::string_view PageTail() {
 
 constexpr JsonContext kScript = JsonContext::kScript;
 
+// Where the page takes the engine: the module as base64, or the reason it
+// is missing, for the workbench's script.
+constexpr std::string_view kEngineMarker = "/*@ENGINE@*/";
+
+void WriteBase64(std::ostream& out, std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t v = 0;
+    for (size_t k = 0; k < 3; ++k)
+      v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k)
+      text += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  out << text;
+}
+
+// The page's text, the engine put where it says so.
+void WritePageText(std::ostream& out, std::string_view head) {
+  const size_t at = head.find(kEngineMarker);
+  if (at == std::string_view::npos) {
+    out << head;
+    return;
+  }
+  out << head.substr(0, at);
+  out << "window.zwEngine = {wasm: \"";
+  WriteBase64(out, EngineAsset());
+  out << "\", missing: ";
+  WriteJsonString(out, EngineMissing(), kScript);
+  out << "};";
+  out << head.substr(at + kEngineMarker.size());
+}
+
 // The position display's digits and hemisphere letters, in their order.
 std::string CompactPosition(double latitude, double longitude) {
   const PositionItems items =
@@ -40,7 +79,7 @@ std::string CompactPosition(double latitude, double longitude) {
 
 HtmlPageWriter::HtmlPageWriter(std::ostream& out, std::string_view title)
     : out_(out), title_(title) {
-  out_ << PageHead();
+  WritePageText(out_, PageHead());
   out_ << "<script type=\"application/json\" id=\"zw-data\">{\"objects\":[";
 }
 
@@ -55,7 +94,12 @@ HtmlPageWriter::HtmlPageWriter(std::ostream& out, std::string_view title)
 //   9 the entries that kept it as a near miss, [zoneList, line, distanceNm,
 //     ...] (0 for none),
 //   10 a cell's area, [south, west, north, east] in degrees (0 for an object
-//     that is not a cell).
+//     that is not a cell),
+//   11 the record as the page's engine takes it, [objectKind, a, b]: its
+//     ObjectKind number and its position fields as the walks read them
+//     before the run (the latitude and longitude fields' bytes as unsigned
+//     little-endian numbers, as int32; a cell's column and row), so that the
+//     page's decision sees the bits the run's does.
 // zoneList is a number into the same table in fields 7 and 9.
 void HtmlPageWriter::Object(const ObjectFeature& object) {
   const auto index = [](Table& table, const std::string& name) {
@@ -110,7 +154,13 @@ void HtmlPageWriter::Object(const ObjectFeature& object) {
   } else {
     out_ << '0';
   }
-  out_ << ']';
+  out_ << ",[";
+  WriteJsonInteger(out_, object.objectKind);
+  out_ << ',';
+  WriteJsonInteger(out_, object.positionFields[0]);
+  out_ << ',';
+  WriteJsonInteger(out_, object.positionFields[1]);
+  out_ << "]]";
 }
 
 void HtmlPageWriter::Zone(const ZoneFeature& zone) { zones_.push_back(zone); }
@@ -188,7 +238,7 @@ void HtmlPageWriter::Finish() {
     out_ << '}';
   }
   out_ << "\n]}</script>\n";
-  out_ << PageTail();
+  WritePageText(out_, PageTail());
   out_.flush();
 }
 

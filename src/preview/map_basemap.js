@@ -12,6 +12,7 @@
 //                          Returns what it drew, or null when hidden or empty.
 //   ZwBaseMap.visible      false: draw draws nothing (the page's toggle)
 //   ZwBaseMap.about        the credit line of the data, for the page to show
+//   ZwBaseMap.fault        why the last load failed, or null
 //   ZwBaseMap.style        colours and line widths, to change before drawing
 globalThis.ZwBaseMap = (() => {
   "use strict";
@@ -138,9 +139,16 @@ globalThis.ZwBaseMap = (() => {
     get about() { return data.about; },
     get loaded() { return data.scales.length > 0; },
     get scales() { return data.scales.map(s => s.name); },
+    fault: null,
     load(text) {
       data = { about: "", scales: [] };
-      data = parse(text);
+      api.fault = null;
+      try {
+        data = parse(text);
+      } catch (e) {
+        api.fault = e.message;
+        throw e;
+      }
       return api;
     },
     scaleFor(degPerPixel) {

@@ -10,7 +10,7 @@ namespace zw::preview {
 namespace {
 
 static_assert(std::is_trivially_copyable_v<Meeting>, "meetings are written as they are");
-static_assert(sizeof(Meeting) == 40, "the scratch file takes 40 bytes a meeting, as documented");
+static_assert(sizeof(Meeting) == 48, "the scratch file takes 48 bytes a meeting, as documented");
 
 bool SameRecord(const Meeting& a, const Meeting& b) {
   return a.file == b.file && a.offset == b.offset && a.level == b.level && a.kind == b.kind;

@@ -29,6 +29,7 @@ struct Meeting {
   int64_t offset = 0;
   double latitude = 0, longitude = 0;
   uint32_t entry = 0;  // 1 + the entry's number; 0 when neither
+  int32_t positionFields[2] = {};  // RecordMet's, as the walk read them
   uint32_t unused = 0;
 };
 

@@ -5,10 +5,12 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "bgl/disable_visitor.h"
 #include "bgl/editors.h"
 #include "bgl/section_walks.h"
+#include "bgl/tex_cell.h"
 #include "zonelist/object_kinds.h"
 
 namespace zw::preview {
@@ -80,16 +82,24 @@ class ReadWatch {
   // The next walk's records are stepped forward, or (a texture grid) not.
   void BeginWalk(bool forward) { forward_ = forward; }
 
-  void Step(WalkRead what, int64_t at, uint64_t bytes) {
-    if (what == WalkRead::kRecord) {
-      if (forward_) {
-        if (low_ == INT64_MAX) low_ = at;
-      } else {
-        if (at < writeEnd_) same_ = false;
-        pastEnd_ = std::max(pastEnd_, curEnd_);
-        low_ = std::min(low_, at);
-        high_ = std::max(high_, at + BitEnd(bytes));
-      }
+  // Kept small for the walks' loops: a forward walk's record step in line,
+  // the rest a call.
+  [[gnu::always_inline]] void Step(WalkRead what, int64_t at, uint64_t bytes) {
+    if (what == WalkRead::kRecord && forward_) [[likely]] {
+      if (low_ == INT64_MAX) [[unlikely]] low_ = at;
+      curAt_ = at;
+      curStep_ = bytes;
+      curEnd_ = at + BitEnd(bytes);
+      return;
+    }
+    OtherStep(what, at, bytes);
+  }
+  [[gnu::noinline]] void OtherStep(WalkRead what, int64_t at, uint64_t bytes) {
+    if (what == WalkRead::kRecord) {  // of a texture grid
+      if (at < writeEnd_) same_ = false;
+      pastEnd_ = std::max(pastEnd_, curEnd_);
+      low_ = std::min(low_, at);
+      high_ = std::max(high_, at + BitEnd(bytes));
       curAt_ = at;
       curStep_ = bytes;
       curEnd_ = at + BitEnd(bytes);
@@ -100,15 +110,15 @@ class ReadWatch {
     s.high = std::max(s.high, at + BitEnd(bytes));
   }
   // The visitor's own reads of the record of the current step.
-  void Decision(uint64_t bytes) {
+  [[gnu::always_inline]] void Decision(uint64_t bytes) {
     curEnd_ = std::max(curEnd_, curAt_ + BitEnd(bytes));
     if (!forward_) high_ = std::max(high_, curEnd_);
   }
   // How far the current step moved on. A step whose reads run on past
   // the next step's start makes a later change there unsafe, as it does
   // its own changes there.
-  void Moved(int64_t at, int64_t moved) {
-    if (moved > 0 && curEnd_ - at > moved) {
+  [[gnu::always_inline]] void Moved(int64_t at, int64_t moved) {
+    if (moved > 0 && curEnd_ - at > moved) [[unlikely]] {
       overlapEnd_ = std::max(overlapEnd_, curEnd_);
       if (writeEnd_ > at + moved) same_ = false;
     }
@@ -201,36 +211,46 @@ using EntryVisitor = DisableVisitor<true>;
 // disable visitors of the entries whose zones could hold it, in run order.
 // Once one of them changed the record, the ones after it see the record as
 // changed (the walk's own bytes need not show the change) and are found
-// anew from its new position.
+// anew from its new position. One for all the walks of a file, with the
+// watch of their reads in it (the walks' loops reach it by one pointer).
 class ManyEntries {
  public:
   ManyEntries(const ZoneIndex& index, const std::vector<const WalkEntry*>& entries,
-              const std::vector<EntryVisitor*>& visitors, ReadWatch& watch, const LatitudeBands& bands,
-              int level, int64_t span, int64_t length)
-      : index_(index),
-        entries_(entries),
-        visitors_(visitors),
-        watch_(watch),
-        bands_(bands),
-        scale_(level > 0 ? levelScale(level) : 0),
-        span_(span),
-        length_(length) {
+              const std::vector<EntryVisitor*>& visitors, const LatitudeBands& bands)
+      : index_(index), entries_(entries), visitors_(visitors), bands_(bands) {
     rowWalked_.resize(visitors.size());
   }
+
+  // The next walk: its texture grid's level (0 for the other sections), the
+  // bytes it hands over for a record, the file's length.
+  void BeginWalk(SectionKind section, int level, int64_t length) {
+    scale_ = level > 0 ? levelScale(level) : 0;
+    span_ = SpanOf(section);
+    length_ = length;
+    watch_.BeginWalk(section != SectionKind::kTex);
+  }
+  void EndWalk() { watch_.EndWalk(); }
+  // After the last walk: whether one walk stood for one walk per entry.
+  bool Same() const { return watch_.Same(); }
 
   void Stepped(WalkRead what, int64_t at, uint64_t bytes) { watch_.Step(what, at, bytes); }
   void Moved(int64_t at, int64_t moved) { watch_.Moved(at, moved); }
 
+  // Most records lie in no entry's latitude band: turned away by their
+  // latitude alone, as one entry's walk turns them away. That test stays in
+  // the walk's loop; the entries' tests are a call of their own.
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
     watch_.Decision(DecisionBits<L>());
-    Visit<L>(offset, r, [&](EntryVisitor& v) { v.template Met<L>(offset, cur_); });
+    if (index_.MayHoldLatitude(L::LatitudeValue(r))) [[unlikely]]
+      VisitAll<L>(offset, r);
   }
 
   template <class A, class B>
   void MetOneOf(int64_t offset, const uint8_t* r, bool b) {
     watch_.Decision(b ? DecisionBits<B>() : DecisionBits<A>());
-    Visit<A>(offset, r, [&](EntryVisitor& v) { v.template MetOneOf<A, B>(offset, cur_, b); });
+    if (index_.MayHoldLatitude(A::LatitudeValue(r))) [[unlikely]]
+      VisitAllOneOf<A, B>(offset, r, b);
   }
 
   // Each entry's visitor's decision, with the row's latitude found once.
@@ -249,8 +269,19 @@ class ManyEntries {
     watch_.Decision(Bits(TexCellRecord::kColumn));
     at_ = offset;
     cur_ = r;
-    for (size_t k = 0; k < visitors_.size(); ++k)
-      if (rowWalked_[k]) visitors_[k]->Cell(offset, cur_, row);
+    // The centre found once, and again only after a disable moved the cell.
+    std::optional<TexCellPosition> centre;
+    bool found = false;
+    for (size_t k = 0; k < visitors_.size(); ++k) {
+      if (!rowWalked_[k]) continue;
+      if (!found) {
+        centre = TexCellCentre(bands_, Int16At(cur_ + TexCellRecord::kColumn.at), row, scale_);
+        found = true;
+      }
+      moved_ = false;
+      visitors_[k]->CellAt(offset, cur_, row, centre);
+      found = !moved_;
+    }
   }
 
   // A disable's write at the current record, before it is made: its
@@ -279,6 +310,16 @@ class ManyEntries {
   }
 
  private:
+  template <class L>
+  [[gnu::noinline]] void VisitAll(int64_t offset, const uint8_t* r) {
+    Visit<L>(offset, r, [&](EntryVisitor& v) { v.template Met<L>(offset, cur_); });
+  }
+
+  template <class A, class B>
+  [[gnu::noinline]] void VisitAllOneOf(int64_t offset, const uint8_t* r, bool b) {
+    Visit<A>(offset, r, [&](EntryVisitor& v) { v.template MetOneOf<A, B>(offset, cur_, b); });
+  }
+
   // Calls `visit` with the visitor of each entry whose zones could hold the
   // record at its position as that entry sees it.
   template <class L, class Call>
@@ -304,11 +345,11 @@ class ManyEntries {
   const ZoneIndex& index_;
   const std::vector<const WalkEntry*>& entries_;
   const std::vector<EntryVisitor*>& visitors_;
-  ReadWatch& watch_;
+  ReadWatch watch_;
   const LatitudeBands& bands_;
-  const int scale_;
-  const int64_t span_;
-  const int64_t length_;
+  int scale_ = 0;
+  int64_t span_ = 0;
+  int64_t length_ = 0;
   int64_t at_ = 0;
   const uint8_t* cur_ = nullptr;
   uint8_t local_[64] = {};
@@ -348,9 +389,9 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
   std::vector<KeepForReport> keep;
   keep.reserve(entries.size());
   for (size_t k = 0; k < entries.size(); ++k) keep.emplace_back(entries[k]->nearMisses, walks[k].met);
-  ReadWatch watch;
   std::vector<EntryVisitor> visitors;
   std::vector<EntryVisitor*> byEntry(entries.size(), nullptr);
+  ManyEntries many(index, entries, byEntry, bands);
   std::vector<size_t> active;
   try {
     // The editors' order: by section, the texture grids by level.
@@ -363,9 +404,7 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
           if (Calls(entries[k]->zone, section, level)) active.push_back(k);
         if (active.empty()) continue;
         const std::unique_ptr<SceneryFile> file = OpenSceneryFile(opener, name);
-        ManyEntries many(index, entries, byEntry, watch, bands, level,
-                         SpanOf(section), file->Length());
-        watch.BeginWalk(section != SectionKind::kTex);
+        many.BeginWalk(section, level, file->Length());
         WatchedWrites watched(*file, many);
         visitors.clear();
         visitors.reserve(active.size());
@@ -379,7 +418,7 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
         }
         const bool ended = WalkSectionWith(*file, section, level, many);
         file->Flush();
-        watch.EndWalk();
+        many.EndWalk();
         // Past the work bound the entries' own walks may part.
         if (!ended) return false;
       }
@@ -389,7 +428,7 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
     return false;
   }
   opener.LetGo();
-  return watch.Same();
+  return many.Same();
 }
 
 void WalkPerEntry(SceneryOpener& opener, const LatitudeBands& bands,

@@ -13,7 +13,7 @@
 
 namespace zw::preview {
 
-// The page's bytes, whole; some 80 bytes an object.
+// The page's bytes, whole; some 100 bytes an object.
 inline constexpr int64_t kPageMaxBytes = int64_t{256} << 20;
 // The disabled objects, which a picked entry may carry one by one.
 inline constexpr int64_t kPageMaxDisabled = 1000000;

@@ -74,6 +74,10 @@ struct ObjectFeature {
   int64_t offset = 0;
   // Degrees as decoded; a cell by its centre.
   double latitude = 0, longitude = 0;
+  // The record as the page's engine takes it: its ObjectKind number and its
+  // position fields as the walks read them before the run (RecordMet's).
+  int objectKind = 0;
+  int32_t positionFields[2] = {};
   // The entries that count it, in run order; twice when one entry counts
   // it twice; empty when nothing disables it.
   std::vector<EntryRef> disabledBy;

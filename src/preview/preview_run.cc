@@ -473,7 +473,7 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Wa
   if (features_wanted) {
     // The sections no entry walked are read as they are on the disk.
     OverlaySceneryOpener unchanged(disk, state.sceneryDir);
-    features.Finish(unchanged, state.bands);
+    features.Finish(unchanged, state.bands, disk.Search(state.sceneryDir, "*.BGL"));
   }
   // Written only once the whole run was simulated without a failure.
   std::optional<Journal> built;

@@ -111,9 +111,15 @@ void ZoneIndex::Build() {
   starts_.assign(1, 0);
   items_.clear();
   occupied_.assign(lists.size() / 64 + 1, 0);
+  rowOccupied_.assign(rows_ / 64 + 1, 0);
   for (size_t i = 0; i < lists.size(); ++i) {
     std::vector<uint32_t>& list = lists[i];
-    if (!list.empty()) occupied_[i / 64] |= uint64_t{1} << (i % 64);
+    if (!list.empty()) {
+      occupied_[i / 64] |= uint64_t{1} << (i % 64);
+      // A cell's row, or the row of a list for the longitudes beyond the grid.
+      const uint64_t row = i < rows_ * cols_ ? i / cols_ : i - rows_ * cols_;
+      rowOccupied_[row / 64] |= uint64_t{1} << (row % 64);
+    }
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     items_.insert(items_.end(), list.begin(), list.end());

@@ -29,6 +29,14 @@ class ZoneIndex {
   void AddZone(uint32_t entry, const ZoneThresholds& zone);
   void Build();
 
+  // False when no box may hold a position of this latitude, whatever its
+  // longitude: most records are turned away by it without their longitude.
+  bool MayHoldLatitude(int32_t latitude) const {
+    if (!wide_.empty()) return true;
+    const uint64_t row = static_cast<uint64_t>(int64_t{latitude} - latBase_) >> latShift_;
+    return row < rows_ && (rowOccupied_[row / 64] >> (row % 64) & 1);
+  }
+
   // Calls f(entry) for each entry with a box that may hold the position.
   template <class F>
   void ForEach(int32_t latitude, int32_t longitude, F&& f) const {
@@ -87,6 +95,7 @@ class ZoneIndex {
   std::vector<uint32_t> starts_{0};
   std::vector<uint32_t> items_;
   std::vector<uint64_t> occupied_;  // bit i: list i has entries
+  std::vector<uint64_t> rowOccupied_;  // bit r: some list of row r has entries
   // The boxes too large for the grid, tested one by one.
   std::vector<Entry> wide_;
 };

@@ -33,6 +33,7 @@
 #include "preview/entry_notes.h"
 #include "preview/json_text.h"
 #include "preview/near_miss.h"
+#include "preview/zone_outline.h"
 #include "platform/disk.h"
 #include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
@@ -366,6 +367,50 @@ extern "C" {
     total += disabled[i];
   }
   return total;
+}
+
+// The current entry's outline as the map draws it (OutlineZone: traced
+// along the zone decision), into zw_result as JSON: {"rings": [[[lon, lat],
+// ...], ...], "clipped"}. Returns how many rings.
+[[clang::export_name("zw_outline")]] int zw_outline() {
+  const Current& c = current();
+  preview::ZoneOutline outline;
+  if (c.thresholds) {
+    const ZoneEntry& z = c.zone;
+    preview::ZoneFeature feature;
+    feature.isRectangle = z.isRectangle;
+    feature.lat1 = z.lat1;
+    feature.lon1 = z.lon1;
+    feature.lat2 = z.lat2;
+    feature.lon2 = z.lon2;
+    feature.rangeNm = z.range;
+    outline = preview::OutlineZone(feature);
+  }
+  std::ostringstream out;
+  out << "{\"rings\":[";
+  for (size_t r = 0; r < outline.rings.size(); ++r) {
+    out << (r ? ",[" : "[");
+    for (size_t i = 0; i < outline.rings[r].size(); ++i) {
+      out << (i ? ",[" : "[");
+      preview::WriteJsonNumber(out, outline.rings[r][i].lon);
+      out << ',';
+      preview::WriteJsonNumber(out, outline.rings[r][i].lat);
+      out << ']';
+    }
+    out << ']';
+  }
+  out << "],\"clipped\":" << (outline.clipped ? "true" : "false") << '}';
+  resultText() = out.str();
+  return static_cast<int>(outline.rings.size());
+}
+
+// The program's distance from a circle's centre to a position, in nautical
+// miles (ZoneDistance), for a range drawn by dragging.
+[[clang::export_name("zw_distance")]] double zw_distance(double centreLatitude,
+                                                         double centreLongitude,
+                                                         double latitude, double longitude) {
+  return ZoneDistance(static_cast<float>(latitude), static_cast<float>(longitude),
+                      static_cast<float>(centreLatitude), static_cast<float>(centreLongitude));
 }
 
 // The module is built without exception handling: a throw (only the file

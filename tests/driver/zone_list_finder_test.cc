@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 
 #include "driver/run_loop.h"
 #include "support/memory_disk.h"
 #include "support/memory_output.h"
 #include "support/scripted_keyboard.h"
+#include "support/text_lines.h"
 
 namespace zw {
 namespace {
@@ -67,8 +67,7 @@ std::vector<std::string> Processed(VersionedDisk& disk) {
   PlatformSet platform{console, keyboard, disk};
   EXPECT_EQ(RunProgram(platform, "/E"), 0);
   std::vector<std::string> names;
-  std::istringstream lines(out.text);
-  for (std::string line; std::getline(lines, line);)
+  for (const std::string& line : SplitLines(out.text))
     if (line.rfind("Processing ", 0) == 0) names.push_back(line.substr(11));
   return names;
 }

@@ -134,10 +134,9 @@ inline ExpectedScenery ExpectScenery(const std::string& description,
 
   // Record ids count the records of a file in the order of their lines.
   std::vector<int> found(disabled.size(), 0);
-  std::istringstream in(description);
   int file = d.multiFile ? -1 : 0;
   size_t id = 0;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : SplitLines(description)) {
     std::vector<std::string> words = Words(line);
     if (words.empty()) continue;
     for (char& c : words[0]) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

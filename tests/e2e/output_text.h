@@ -1,5 +1,6 @@
-// The program's output as text: its lines, its characters, and whether it
-// is plain text that a terminal only shows.
+// The program's output as text: its lines (SplitLines, the tests' one
+// splitter), its characters, and whether it is plain text that a terminal
+// only shows.
 #ifndef ZONEWIPE_TESTS_E2E_OUTPUT_TEXT_H_
 #define ZONEWIPE_TESTS_E2E_OUTPUT_TEXT_H_
 
@@ -10,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/text_lines.h"
+
 namespace zw::e2e {
 
-// The lines of a text ("\n"-separated; a last line end gives no extra line).
-std::vector<std::string> SplitLines(std::string_view text);
 std::string RightTrim(std::string_view text);
 
 // Decodes the length of the UTF-8 character starting with `lead`.

@@ -15,7 +15,6 @@
 #include <random>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "acceptance_util.h"
@@ -66,9 +65,8 @@ TEST(PreviewE2E, DemoKeepsTheContractAndShowsTheNearMisses) {
   // Every line fits an 80-column terminal (a column per UTF-8 character).
   const ProcessResult r = RunPreview({scratch.dir()});
   EXPECT_TRUE(IsPlainText(r.out));
-  std::istringstream lines(r.out);
   int kept = 0;
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : SplitLines(r.out)) {
     if (Contains(line, "    kept ")) {
       ++kept;
       EXPECT_TRUE(Contains(line, " nm outside")) << line;
@@ -97,14 +95,14 @@ TEST(PreviewE2E, OutputsShowTheNearMissesTheRejectedEntriesAndTheCellsAreas) {
     if (report) {
       static const std::regex line(R"re(^line (\d+): )re"),
           kept(R"re( ([0-9.]+) nm outside\n +[-0-9.]+ +[-0-9.]+  at offset (\d+)\n)re");
-      std::istringstream lines(text);
       int entry = 0;
       std::string previous;
-      for (std::string l; std::getline(lines, l); previous = l) {
+      for (const std::string& l : SplitLines(text)) {
         std::smatch m;
         if (std::regex_search(l, m, line)) entry = std::stoi(m[1]);
         const std::string two = previous + "\n" + l + "\n";
         if (std::regex_search(two, m, kept)) found.emplace(entry, std::stoll(m[2]), m[1]);
+        previous = l;
       }
     } else {
       static const std::regex object(R"re("offset":(\d+),[^\n]*"nearMissOf":\[([^\]]*)\])re"),
@@ -183,7 +181,7 @@ TEST(PreviewE2E, OutputsShowTheNearMissesTheRejectedEntriesAndTheCellsAreas) {
     // A level-L cell is about 1.406 / 2^(L-1) degrees wide.
     EXPECT_NEAR((east - west) * (1 << (std::stoi(m[1]) - 1)), 1.406, 0.001) << m[0];
     EXPECT_TRUE(Contains(page, "[" + std::string(m[7]) + "," + std::string(m[8]) + "," +
-                                   std::string(m[9]) + "," + std::string(m[10]) + "]]"));
+                                   std::string(m[9]) + "," + std::string(m[10]) + "],[6,"));
   }
   EXPECT_EQ(cells, 3) << geojson;
   // A line each: the head, 3 zones, the rejected entry, 19 objects, 3 cells
@@ -477,10 +475,12 @@ TEST(PreviewE2E, ASignalWritesOutTheReportSoFar) {
 }
 
 // The objects are those of the entry's kinds; --all-objects adds every
-// other kind of the matched files, none of them disabled.
+// other kind of the matched files, none of them disabled, and every record
+// of the files no entry matches.
 TEST(PreviewE2E, AllObjectsAddsTheOtherKinds) {
   Scratch scratch;
   WriteScenery(scratch, kEveryKind);
+  WriteScenery(scratch, kEveryKind, "", "OTHER.BGL");
   scratch.WriteZoneList("AREA.ZNL", {std::string("area ") + kCircle + " NDB"});
   auto kinds = [&](const std::vector<std::string>& extra) {
     std::vector<std::string> args = {"--geojson", "-"};
@@ -489,17 +489,24 @@ TEST(PreviewE2E, AllObjectsAddsTheOtherKinds) {
     const ProcessResult r = RunPreview(args);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::map<std::string, int> count;
-    static const std::regex kind(R"re("feature":"object","file":"AREA.BGL","kind":"([A-Za-z]+)")re");
+    static const std::regex kind(R"re("feature":"object","file":"([A-Z]+).BGL","kind":"([A-Za-z]+)")re");
     for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), kind);
          it != std::sregex_iterator(); ++it)
-      ++count[(*it)[1]];
+      ++count[std::string((*it)[1]) + " " + std::string((*it)[2])];
     return count;
   };
-  EXPECT_EQ(kinds({}), (std::map<std::string, int>{{"NDB", 3}}));
+  EXPECT_EQ(kinds({}), (std::map<std::string, int>{{"AREA NDB", 3}}));
   const std::map<std::string, int> all = kinds({"--all-objects"});
-  EXPECT_EQ(all.at("NDB"), 3);
-  for (const char* other : {"VOR", "ILS", "marker", "COM", "scenery", "texture"})
-    EXPECT_GT(all.count(other), 0u) << other;
+  EXPECT_EQ(all.at("AREA NDB"), 3);
+  for (const char* file : {"AREA", "OTHER"})
+    for (const char* other : {"VOR", "ILS", "NDB", "marker", "COM", "scenery", "texture"})
+      EXPECT_GT(all.count(std::string(file) + " " + other), 0u) << file << " " << other;
+  // The same records in both files.
+  for (const auto& [name, count] : all) {
+    if (name.rfind("AREA ", 0) == 0) {
+      EXPECT_EQ(all.at("OTHER " + name.substr(5)), count) << name;
+    }
+  }
 }
 
 // A preview that fails leaves no output file, not even a part of one.

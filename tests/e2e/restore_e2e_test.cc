@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "../support/dry_run_wording.h"
@@ -65,10 +64,9 @@ std::map<std::string, std::string> BglFiles(const std::string& dir) {
 
 // The indented block of the README that holds `marker`, as shell commands.
 std::string ReadmeBlock(const std::string& marker) {
-  std::istringstream in(ReadSourceFile("README.md"));
-  std::string block, line;
+  std::string block;
   bool found = false;
-  while (std::getline(in, line)) {
+  for (const std::string& line : SplitLines(ReadSourceFile("README.md"))) {
     if (line.rfind("    ", 0) == 0) {
       block += line.substr(4) + "\n";
       found = found || line.find(marker) != std::string::npos;

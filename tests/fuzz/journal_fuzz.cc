@@ -86,7 +86,17 @@ void CheckRestore(const Journal& journal) {
   Check(disk.files == before, "a dry run wrote");
   Check(restore::RunRestore(journal, disk, {false}, report) == dry,
         "a dry run that ends otherwise than the restore");
-  Check(DryRunWording(out.text) == dry_out.text, "a dry run that reports otherwise than the restore");
+  // The rewording goes by the report's words: where a name of the journal
+  // holds some of them (a file named " restored, X"), it rewords the name
+  // too, and the comparison says nothing.
+  bool names_reword = DryRunWording(" " + journal.folder + " ") != " " + journal.folder + " ";
+  for (const JournalFile& file : journal.files) {
+    names_reword = names_reword || DryRunWording(" " + file.name + " ") != " " + file.name + " ";
+    for (const std::string& other : file.alsoNamed)
+      names_reword = names_reword || DryRunWording(" " + other + " ") != " " + other + " ";
+  }
+  Check(names_reword || DryRunWording(out.text) == dry_out.text,
+        "a dry run that reports otherwise than the restore");
   // The memory disk gives each name a file of its own, as if the links
   // between them had been broken since the preview: the records of a file
   // are then restored under each of its names.

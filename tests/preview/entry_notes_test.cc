@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bgl/bgl_header.h"
+#include "bgl/tex_cell.h"
+#include "geo/coordinates.h"
+#include "geo/zone.h"
 #include "platform/console.h"
+#include "zonelist/entry_reader.h"
+#include "zonelist/object_kinds.h"
+#include "zonelist/zone_entry.h"
 
 namespace zw::preview {
 namespace {
@@ -231,6 +241,64 @@ TEST(EntryNotesTest, QuotedWordsAreShownAsTheReportShowsThem) {
       [](std::string_view w) { return ForeignText(w, false); });
   EXPECT_NE(Texts(cp437).find("\"\u00E4BERALL\" is another file word"), std::string::npos)
       << Texts(cp437);
+}
+
+}  // namespace
+}  // namespace zw::preview
+
+namespace zw::preview {
+namespace {
+
+// Whether the zone holds the centre of a cell of the column at 180 degrees
+// at any row of any level, every row tested: what the note tells.
+bool ReachesMovedCellsEveryRow(const ZoneEntry& zone) {
+  static const std::vector<TexCellPosition> centres = [] {
+    const LatitudeBands bands = BuildLatitudeBandTable();
+    std::vector<TexCellPosition> all;
+    for (int level = 1; level <= kTexLevels; ++level) {
+      const int s = levelScale(level);
+      const int16_t column = static_cast<int16_t>(128 * s);
+      for (int row = -(257 * s - 1); row <= 257 * s - 1; ++row)
+        if (const std::optional<TexCellPosition> c =
+                TexCellCentre(bands, column, static_cast<int16_t>(row), s))
+          all.push_back(*c);
+    }
+    return all;
+  }();
+  return std::any_of(centres.begin(), centres.end(), [&](const TexCellPosition& c) {
+    return ZoneContains(zone, c.latitude, c.longitude);
+  });
+}
+
+// Circles of every size round the column's meridian, at latitudes across
+// the globe: the note is given exactly when some row's cell lies inside.
+TEST(EntryNotesTest, CellColumnNoteMatchesEveryRowTested) {
+  const char* longitudes[] = {"W17930", "W17959", "E17959", "W17000", "W17800"};
+  const char* ranges[] = {"0.5", "2", "7", "30", "61", "600", "5000"};
+  int reached = 0, missed = 0;
+  for (int lat = -87; lat <= 89; lat += 11) {
+    for (int minute : {0, 31}) {
+      char latitude[16];
+      std::snprintf(latitude, sizeof latitude, "%c%02d%02d", lat < 0 ? 'S' : 'N', std::abs(lat),
+                    minute);
+      for (const char* lon : longitudes)
+        for (const char* range : ranges) {
+          const std::string entry =
+              std::string("LSZH ") + latitude + " " + lon + " " + range + " TEX";
+          ZoneEntry zone;
+          const std::vector<std::string> reasons = ReadZoneEntry(entry, zone);
+          ASSERT_TRUE(reasons.empty()) << entry << ": " << reasons.front();
+          OrderCorners(zone);
+          const bool expected = ReachesMovedCellsEveryRow(zone);
+          (expected ? reached : missed) += 1;
+          EXPECT_EQ(Codes(NotesOf(entry)).count("zone-reaches-cell-column"), expected ? 1u : 0u)
+              << entry;
+        }
+    }
+  }
+  // Both answers occur among the cases.
+  EXPECT_GT(reached, 0);
+  EXPECT_GT(missed, 0);
 }
 
 }  // namespace

@@ -57,11 +57,19 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   a.latitude = 47.4561;
   a.longitude = 8.5456;
   a.disabledBy = {{"Z.ZNL", 3}, {"Y.ZNL", 7}};
+  // The fields' bytes as read: a 4-byte field past 2^31 is written as the
+  // int32 the engine takes.
+  a.objectKind = 0;
+  a.positionFields[0] = 2636911;
+  a.positionFields[1] = -2;
   page.Object(a);
   ObjectFeature b = a;
   b.file = "B.BGL";
   b.kind = "texture";
   b.level = 2;
+  b.objectKind = 6;
+  b.positionFields[0] = 254;  // a cell's column and row
+  b.positionFields[1] = -3;
   b.disabledBy = {{"Y.ZNL", 7}};
   // Kept by two entries before, one of a zone list no object names elsewhere.
   b.nearMissOf = {{"X.ZNL", 4, 0.25}, {"Z.ZNL", 3, 1.5}};
@@ -72,11 +80,12 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   b.cellEast = 8.8;
   page.Object(b);
   // Names are given by their number in the tables written at the end; the
-  // near misses use the zone lists' table too.
+  // near misses use the zone lists' table too. Last, the record as the
+  // engine takes it.
   EXPECT_EQ(out.str().substr(head),
-            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7],\"472721N0083244E\",0,0],"
+            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7],\"472721N0083244E\",0,0,[0,2636911,-2]],"
             "\n[1,1,4,2,112,47.4561,8.5456,[1,7],\"472721N0083244E\",[2,4,0.25,0,3,1.5],"
-            "[47.25,8.4375,47.5,8.8]]");
+            "[47.25,8.4375,47.5,8.8],[6,254,-3]]");
 
   ZoneFeature zone;
   zone.zoneList = "Z.ZNL";

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 
 #include "bgl/tex_cell.h"
 #include "support/memory_output.h"
+#include "support/text_lines.h"
 
 namespace zw::preview {
 namespace {
@@ -20,13 +20,6 @@ RecordMet Record(ObjectKind kind, int64_t offset, double lat, double lon, bool d
   r.longitude = lon;
   r.disabled = disabled;
   return r;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 struct TextReportTest : ::testing::Test {
@@ -47,7 +40,7 @@ struct TextReportTest : ::testing::Test {
     for (const RecordMet& r : records) report.Met(r);
     report.FileEnd(file, count);
     report.EntryEnd(count);
-    return Lines(out.text);
+    return SplitLines(out.text);
   }
 
   MemoryOutput out;
@@ -153,7 +146,7 @@ TEST_F(TextReportTest, CountsAndSummary) {
   report.Rejected({"No Longitude"});
   out.text.clear();
   report.End();
-  EXPECT_EQ(Lines(out.text), (std::vector<std::string>{
+  EXPECT_EQ(SplitLines(out.text), (std::vector<std::string>{
                                  "",
                                  "Summary: 3 zone list(s), 4 entries (3 run, 1 rejected).",
                                  "zonewipe /E would disable 13 objects in 1 file(s) and keep 0 "
@@ -226,7 +219,7 @@ TEST_F(TextReportTest, NotesUnderTheirEntryAndCounted) {
             std::string::npos) << out.text;
   // A note is given once, under its own entry.
   EXPECT_EQ(out.text.find("range-with-text"), out.text.rfind("range-with-text")) << out.text;
-  EXPECT_EQ(Lines(out.text).back(), "2 notes (marked \"note\" above).");
+  EXPECT_EQ(SplitLines(out.text).back(), "2 notes (marked \"note\" above).");
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #                             the build puts it into the page) on a canvas of
 #                             its own, and in the fixture tool's page; its
 #                             pictures go to basemap-*.png in BUILD_DIR
+#   workbench BGLBUILD PREVIEW DEMO
+#                             the zone workbench on the demo's page: its
+#                             drafts' disables against the preview's
 #   basemapdata               tools/basemap/prepare.mjs, from its own node
 #                             modules, makes src/preview/basemap.txt as it is
 #   validate FILE             any GeoJSON file through the validator
@@ -104,6 +107,9 @@ case $check in
   basemap)
     "$1" "$2" --html "$work/page.html" >/dev/null
     node "$src/basemap_test.mjs" --chromium "$chromium" --shots "$bin" "$3" "$work/page.html" ;;
+  workbench)
+    node "$src/workbench_test.mjs" --chromium "$chromium" "$1" "$2" "$3" "$work" \
+      "$src/../wasm/scenery_sets.js" ;;
   basemapdata)
     node "$src/../../tools/basemap/prepare.mjs" "$work/basemap.txt" >/dev/null
     cmp "$work/basemap.txt" "$src/../../src/preview/basemap.txt" ||

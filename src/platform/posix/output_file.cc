@@ -12,7 +12,7 @@
 #include "platform/os.h"
 #include "platform/platform_error.h"
 #include "platform/posix/temporary_names.h"
-#include "platform/signal_hold.h"
+#include "platform/posix/signal_hold.h"
 
 namespace zw::os {
 

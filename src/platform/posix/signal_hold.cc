@@ -1,24 +1,13 @@
-#include "platform/signal_hold.h"
-
-#include <signal.h>
-
-#include <cstring>
+#include "platform/posix/signal_hold.h"
 
 namespace zw {
 
-static_assert(sizeof(sigset_t) <= 128, "the saved mask does not fit");
-
 SignalHold::SignalHold() {
-  sigset_t all, old;
+  sigset_t all;
   sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &old);
-  std::memcpy(saved_, &old, sizeof old);
+  sigprocmask(SIG_BLOCK, &all, &saved_);
 }
 
-SignalHold::~SignalHold() {
-  sigset_t old;
-  std::memcpy(&old, saved_, sizeof old);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-}
+SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace zw

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/signal_hold.h"
+#include "platform/posix/signal_hold.h"
 
 namespace zw {
 namespace {

@@ -1,0 +1,288 @@
+// The zone workbench in Chromium, on the demo scenery with its own zone
+// list: for a table of draft lines (both shapes, several kinds, a border
+// through an object, around 0°N 0°E where the run moves what it disables, at
+// the 180° column where it moves the cells), and on generated scenery sets
+// (tests/wasm/scenery_sets.js: every kind, near 0°N 0°E, the 180° column and
+// the poles, borders through objects) with and without entries of their
+// own before the drafts, the records the page's
+// evaluate(line) disables are those zonewipe-preview disables for a zone
+// list holding that line named last, record by record; lineOf's lines parse,
+// with the engine's parser, to the zone given; the panel makes a draft from
+// the keyboard; offline, without a console error.
+//
+//   node workbench_test.mjs --chromium CHROMIUM BGLBUILD PREVIEW DEMO_DIR WORK SETS_JS
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const require = createRequire(resolve(process.env.NODE_PATH || "node_modules", "x"));
+const puppeteer = require("puppeteer-core");
+
+const args = process.argv.slice(2);
+let chromium = "/usr/bin/chromium";
+if (args[0] === "--chromium") { chromium = args[1]; args.splice(0, 2); }
+const [bglbuild, preview, demo, work, setsModule] = args;
+const { makeSet, parseReport } = createRequire(import.meta.url)(resolve(setsModule));
+const failures = [];
+const check = (ok, what) => { if (!ok) failures.push(what); };
+
+const folder = join(work, "scenery");
+mkdirSync(folder, { recursive: true });
+execFileSync(bglbuild, [join(demo, "zurich.txt"), folder], { stdio: "ignore" });
+copyFileSync(join(demo, "ZURICH.ZNL"), join(folder, "ZURICH.ZNL"));
+const pageFile = join(work, "page.html");
+execFileSync(preview, ["--all-objects", "--html", pageFile, folder], { stdio: "ignore" });
+
+// What the preview disables for `line` in a zone list named last
+// (file@offset, once for each count), and its near misses (with their
+// distances).
+function previewDisables(line) {
+  return previewOf("ZZDRAFT.ZNL", "! draft\r\n" + line + "\r\n", 2);
+}
+// The same for line `line` of a zone list `name` holding `text`.
+function previewOf(name, text, line) {
+  const draft = join(folder, name);
+  writeFileSync(draft, text);
+  const geojson = JSON.parse(execFileSync(preview, ["--geojson", "-", folder], { encoding: "utf8", maxBuffer: 1 << 28 }));
+  execFileSync("rm", ["-f", draft]);
+  const disabled = [], near = [];
+  for (const f of geojson.features) {
+    const p = f.properties;
+    if (p.feature !== "object") continue;
+    for (const by of p.disabledBy || []) if (by.zoneList === name && by.line === line) disabled.push(`${p.file}@${p.offset}`);
+    for (const by of p.nearMissOf || []) if (by.zoneList === name && by.line === line) near.push(`${p.file}@${p.offset}:${by.distanceNm}`);
+  }
+  return { disabled: disabled.sort(), near: near.sort() };
+}
+
+const browser = await puppeteer.launch({ executablePath: chromium, headless: "new", args: ["--no-sandbox"] });
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  const errors = [];
+  page.on("console", m => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", e => errors.push(`page error: ${e.message}`));
+  const url = pathToFileURL(resolve(pageFile)).href;
+  await page.setRequestInterception(true);
+  const allowed = new Set([url]);  // the pages themselves, nothing else
+  page.on("request", r => {
+    if (allowed.has(r.url())) { r.continue(); return; }
+    errors.push(`request: ${r.url()}`);
+    r.abort();
+  });
+  await page.goto(url, { waitUntil: "load", timeout: 120000 });
+  const ready = await page.evaluate(() => window.zonewipe.ready);
+  check(ready, "the page's engine did not start: " +
+        await page.$eval("#workbench-status", e => e.textContent));
+
+  // A kept scenery object's own position, rounded to whole seconds, as a
+  // rectangle's corner: the border runs through or next to it.
+  const corner = await page.evaluate(() => {
+    const p = window.zonewipePreview.page;
+    for (let i = 0; i < p.N; i++) {
+      const o = window.zonewipePreview.object(i);
+      if (o.kind === "scenery" && !o.disabled) return { lat: p.obj.lat[i], lon: p.obj.lon[i] };
+    }
+    return null;
+  });
+  check(corner, "the demo has no kept scenery object");
+  const cornerLine = await page.evaluate(c => window.zonewipe.lineOf({ shape: "rectangle", lat: c.lat, lon: c.lon, lat2: c.lat + 0.2, lon2: c.lon + 0.2, kinds: ["VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX"], file: "*" }), corner);
+  const lines = [
+    // What the zone list's own entries leave: nothing more to take here.
+    "* N4727 E00833 3 VOR ILS NDB IMO COM SCE TEX",
+    "* N4715 E00815 N4745 E00900 SCE TEX",
+    // The objects they keep: a circle, rectangles whose borders pass
+    // through an object or by it.
+    "* N4657 E00727 5 VOR ILS NDB",
+    "LSZH N4721 E00842 2 SCE",
+    "* N4721 E00841 N4722 E00843 SCE",
+    "* N4720 E00842 N4722 E00843 SCE",
+    "* N4731 E00929 N4732 E00930 TEX",
+    cornerLine,
+    // The run leaves what it disables at 0°N 0°E, its cells at the 180° column.
+    "* S0001 W00001 N0001 E00001 VOR ILS NDB IMO COM SCE",
+    "* N0001 E00001 5 VOR ILS NDB IMO COM SCE",
+    "* N4600 E17900 N4900 E18000 TEX",
+    "* N4600 W18000 N4900 W17900 TEX",
+    "* N4727 E18000 90 TEX",
+    "LSZH N4727 E00833 25",  // no kind: accepted, disables nothing
+  ];
+  let seen = 0;
+  const counts = [];
+  for (const line of lines) {
+    const want = previewDisables(line);
+    const r = await page.evaluate(l => window.zonewipe.evaluate(l), line);
+    const got = r.disabled.map(d => `${d.file}@${d.offset}`).sort();
+    const gotNear = r.nearMisses.map(d => `${d.file}@${d.offset}:${d.distanceNm}`).sort();
+    seen += want.disabled.length;
+    counts.push(want.disabled.length + (want.near.length ? `+${want.near.length} near` : ""));
+    check(JSON.stringify(got) === JSON.stringify(want.disabled),
+          `"${line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want.disabled)}`);
+    check(JSON.stringify(gotNear) === JSON.stringify(want.near),
+          `"${line}": page's near misses ${JSON.stringify(gotNear)}, the preview's ${JSON.stringify(want.near)}`);
+  }
+  check(seen > 0, "the table's lines disabled nothing in the preview");
+
+  // lineOf's lines through the real parser: the zone shown, to the second.
+  const zones = [
+    { shape: "circle", lat: 47.4511, lon: 8.5599, rangeNm: 2.5, kinds: ["SCE", "VOR"], file: "LSZH" },
+    { shape: "rectangle", lat: -33.91234, lon: 151.1, lat2: -33.5, lon2: 151.4321, kinds: ["TEX"], file: "AB*" },
+    { shape: "circle", lat: 10.5, lon: -179.99, rangeNm: 12, kinds: ["NDB", "IMO", "ILS", "COM"], file: "*" },
+    { shape: "rectangle", lat: 0.01, lon: -0.02, lat2: 0.5, lon2: 0.25, kinds: ["VOR"], file: "*" },
+  ];
+  for (const z of zones) {
+    const r = await page.evaluate(z => { const line = window.zonewipe.lineOf(z); return { line, ...window.zonewipe.evaluate(line) }; }, z);
+    const sec = v => Math.round(v * 3600) / 3600;
+    const near = (a, b) => Math.abs(a - b) < 1e-5;
+    const ok = r.accepted && r.zone && r.zone.shape === z.shape && r.zone.file === z.file &&
+      JSON.stringify([...r.zone.kinds].sort()) === JSON.stringify([...z.kinds].sort()) &&
+      (z.shape === "circle"
+        ? near(r.zone.lat, sec(z.lat)) && near(r.zone.lon, sec(z.lon)) && near(r.zone.rangeNm, z.rangeNm)
+        : near(r.zone.lat, Math.min(sec(z.lat), sec(z.lat2))) && near(r.zone.lat2, Math.max(sec(z.lat), sec(z.lat2))) &&
+          near(r.zone.lon, Math.min(sec(z.lon), sec(z.lon2))) && near(r.zone.lon2, Math.max(sec(z.lon), sec(z.lon2))));
+    check(ok, `lineOf(${JSON.stringify(z)}) = "${r.line}" parses to ${JSON.stringify(r.zone)} (accepted ${r.accepted})`);
+  }
+
+  // The keyboard alone: a new circle, then its line typed.
+  await page.focus("#draft-add-circle");
+  await page.keyboard.press("Enter");
+  const typed = "* N4727 E00833 8 VOR ILS NDB IMO COM SCE";
+  await page.$eval("#drafts input", (e, v) => { e.value = ""; e.focus(); }, typed);
+  await page.keyboard.type(typed);
+  await page.keyboard.press("Tab");
+  await page.evaluate(() => new Promise(r => setTimeout(r, 50)));
+  const focused = await page.evaluate(() => document.activeElement.getAttribute("aria-label"));
+  check(focused === "Draft 1: latitude", `after the typed line, Tab goes on to ${focused}`);
+  const typedDrafts = await page.evaluate(() => window.zonewipePreview.drafts());
+  const direct = await page.evaluate(l => window.zonewipe.evaluate(l).disabled, typed);
+  check(typedDrafts.length === 1 && typedDrafts[0].line === typed &&
+        JSON.stringify(typedDrafts[0].disabled) === JSON.stringify(direct),
+        `the keyboard's draft: ${JSON.stringify(typedDrafts)}, its line disables ${JSON.stringify(direct)}`);
+
+  // Drawn with the mouse: a circle round the kept scenery object, then a
+  // rectangle over it (which then takes nothing more); a copy of the first
+  // entry; all saved as one zone list, which the preview runs after the
+  // others: each draft's records are the preview's for its line.
+  const pixel = (lat, lon) => page.evaluate((la, lo) => {
+    const p = window.zonewipe.projection, r = document.getElementById("map").getBoundingClientRect();
+    return [r.left + p.X(lo), r.top + p.Y(la)];
+  }, lat, lon);
+  const drag = async (from, to) => {
+    await page.mouse.move(...from); await page.mouse.down();
+    await page.mouse.move((from[0] + to[0]) / 2, (from[1] + to[1]) / 2);
+    await page.mouse.move(...to); await page.mouse.up();
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
+  };
+  await page.click("#draft-draw-circle");
+  await drag(await pixel(corner.lat, corner.lon), await pixel(corner.lat + 0.03, corner.lon));
+  await page.click("#draft-draw-rectangle");
+  await drag(await pixel(corner.lat - 0.02, corner.lon - 0.03), await pixel(corner.lat + 0.02, corner.lon + 0.03));
+  await page.evaluate(() => window.zonewipe.pick(0));
+  await page.click("#draft-copy-entry");
+  const drafts = await page.evaluate(() => window.zonewipePreview.drafts());
+  const firstEntry = await page.evaluate(() => window.zonewipePreview.page.data.zones[0].properties.entry);
+  check(drafts.length === 4 && /^\* [NS]\d+ [EW]\d+ [\d.]+ /.test(drafts[1].line) &&
+        /^\* [NS]\d+ [EW]\d+ [NS]\d+ [EW]\d+ /.test(drafts[2].line) && drafts[3].line === firstEntry,
+        `the drawn and copied drafts: ${JSON.stringify(drafts.map(d => d.line))}`);
+  check(drafts.length > 1 && drafts[1].disabled.length > 0, `the drawn circle took nothing: ${JSON.stringify(drafts[1])}`);
+  // Their handles: the circle's range drawn out, the rectangle moved; the
+  // lines follow (and are checked against the preview below).
+  const handleAt = (k, role) => page.evaluate((k, role) => {
+    const h = document.querySelector(`#workbench-rings rect[data-draft="${k}"][data-role="${role}"]`);
+    if (!h) return null;
+    const b = h.getBoundingClientRect();
+    return [b.left + b.width / 2, b.top + b.height / 2];
+  }, k, role);
+  const before = drafts.map(d => d.line);
+  const rangeHandle = await handleAt(1, "range"), moveHandle = await handleAt(2, "move");
+  check(rangeHandle && moveHandle, "the drawn drafts have no handles");
+  if (rangeHandle && moveHandle) {
+    await drag(rangeHandle, [rangeHandle[0] + 40, rangeHandle[1]]);
+    await drag(await handleAt(2, "move"), [moveHandle[0] + 25, moveHandle[1] + 15]);
+    const after = (await page.evaluate(() => window.zonewipePreview.drafts())).map(d => d.line);
+    const range = l => Number(l.split(" ")[3]);
+    check(range(after[1]) > range(before[1]) && after[2] !== before[2] && after[0] === before[0] && after[3] === before[3],
+          `the handles' drags: ${JSON.stringify(before)} became ${JSON.stringify(after)}`);
+    drafts.splice(0, drafts.length, ...await page.evaluate(() => window.zonewipePreview.drafts()));
+  }
+  const saved = await page.evaluate(() => window.zonewipePreview.zoneListText());
+  check(/^![^\r\n]*\r\n/.test(saved) && saved.endsWith("\r\n") && !/[^\r]\n/.test(saved),
+        `the saved zone list's heading and CR LF line ends: ${JSON.stringify(saved)}`);
+  drafts.forEach((d, k) => {
+    const want = previewOf("ZZDRAFTS.ZNL", saved, k + 2).disabled;
+    const got = d.disabled.map(r => `${r.file}@${r.offset}`).sort();
+    check(JSON.stringify(got) === JSON.stringify(want),
+          `saved draft ${k + 1} "${d.line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
+  });
+
+  // Generated sets. A page holds the files an entry matched: an entry of no
+  // kind, which disables nothing, makes it hold every file of a set that has
+  // no entries of its own.
+  let setDrafts = 0, setDisabled = 0, setNear = 0, setNotes = 0;
+  for (let seed = 1; seed <= 16; ++seed) {
+    const set = makeSet(seed);
+    const dir = join(work, "set" + seed);
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "scenery.txt"), set.description);
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    execFileSync("rm", [join(dir, "scenery.txt")]);
+    const own = set.own.length ? set.own : ["* N4500 E04500 1"];
+    writeFileSync(join(dir, "FIRST.ZNL"), own.map(l => l + "\r\n").join(""));
+    const setPage = join(dir, "page.html");
+    execFileSync(preview, ["--all-objects", "--html", setPage, dir], { stdio: "ignore" });
+    const setUrl = pathToFileURL(resolve(setPage)).href;
+    allowed.add(setUrl);
+    await page.goto(setUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+    for (const draft of set.drafts) {
+      writeFileSync(join(dir, "ZZDRAFT.ZNL"), "! draft\r\n" + draft + "\r\n");
+      const report = execFileSync(preview, [dir], { encoding: "utf8", maxBuffer: 1 << 28 });
+      execFileSync("rm", [join(dir, "ZZDRAFT.ZNL")]);
+      const want = parseReport(report, "ZZDRAFT.ZNL")[0] || { disabled: [], kept: [], notes: [] };
+      const r = await page.evaluate(l => window.zonewipe.evaluate(l), draft);
+      const got = {
+        disabled: r.disabled.map(d => `${d.file}@${d.offset}`),
+        kept: r.nearMisses.map(d => `${d.file}@${d.offset} ${d.distanceNm.toFixed(2)}`),
+        notes: r.notes.map(n => n.code),
+      };
+      setDrafts++; setDisabled += want.disabled.length; setNear += want.kept.length; setNotes += want.notes.length;
+      for (const what of ["disabled", "kept", "notes"]) {
+        const a = JSON.stringify([...got[what]].sort()), b = JSON.stringify([...want[what]].sort());
+        check(a === b, `set ${seed}, "${draft}" after ${JSON.stringify(own)}: ${what}: page ${a}, preview ${b}`);
+      }
+    }
+  }
+  check(setDisabled > 0 && setNear > 0, "the generated sets' drafts disabled nothing or had no near miss");
+  console.log(`${setDrafts} drafts on generated sets: ${setDisabled} disabled records and ${setNear} near misses and ${setNotes} notes compared`);
+
+  check(errors.length === 0, errors.join("; "));
+
+  // The page as a preview built without the WebAssembly toolchain writes
+  // it: the map is drawn, the workbench says why it cannot draw.
+  const bare = join(work, "bare.html");
+  writeFileSync(bare, readFileSync(pageFile, "utf8").replace(/window\.zwEngine = \{wasm: "[^"]*", missing: ""\}/,
+    'window.zwEngine = {wasm: "", missing: "clang++-14 not found (install clang)"}'));
+  const other = await browser.newPage();
+  const bareErrors = [];
+  other.on("pageerror", e => bareErrors.push(`page error: ${e.message}`));
+  other.on("console", m => { if (m.type() === "error") bareErrors.push(`console: ${m.text()}`); });
+  await other.goto(pathToFileURL(resolve(bare)).href, { waitUntil: "load" });
+  const bareReady = await other.evaluate(() => window.zonewipe.ready);
+  const bareState = await other.evaluate(() => ({
+    status: document.getElementById("workbench-status").textContent,
+    renders: window.zonewipePreview.renders(),
+    drawDisabled: document.getElementById("draft-draw-rectangle").disabled,
+  }));
+  check(!bareReady && /not available.*clang\+\+-14 not found/.test(bareState.status) &&
+        bareState.renders > 0 && bareState.drawDisabled && bareErrors.length === 0,
+        `the page without its engine: ready ${bareReady}, ${JSON.stringify(bareState)}, ${bareErrors.join("; ")}`);
+  console.log(`${lines.length} lines compared record by record (records disabled: ${counts.join(", ")}), ${zones.length} lines of lineOf parsed`);
+} finally {
+  await browser.close();
+}
+if (failures.length) {
+  for (const f of failures) console.log("FAIL: " + f);
+  process.exit(1);
+}
