@@ -4,10 +4,13 @@
 // (Linux, Windows, WebAssembly) computes the same bits for the same argument.
 // The C libraries differ from each other in the last place.
 //
-// Each function reduces its argument, evaluates a series in double-double
-// arithmetic (about 100 bits) for its leading terms and in double for the
-// rest, and rounds once: the result is within one unit in the last place of
-// the exact value, and correctly rounded for all but a rare argument.
+// Each function first evaluates a table value and a short series, mostly in
+// double, to within a stated bound (about 2^-60 of the result), and returns
+// the rounded value when every value within that bound rounds the same way:
+// then it is correctly rounded. Otherwise (about one argument in a hundred)
+// it falls back on a series in double-double arithmetic (about 100 bits),
+// rounded once: within one unit in the last place of the exact value, and
+// correctly rounded for all but a rare argument.
 #ifndef ZONEWIPE_GEO_EXACT_MATH_H_
 #define ZONEWIPE_GEO_EXACT_MATH_H_
 
@@ -22,6 +25,15 @@ double Tan(double x);
 double Log(double x);
 // In [-pi/2, pi/2].
 double Atan(double x);
+
+// The double-double evaluations alone, which the functions above fall back
+// on; for the tests, which hold the two against each other.
+namespace double_double {
+double Cos(double x);
+double Tan(double x);
+double Log(double x);
+double Atan(double x);
+}  // namespace double_double
 
 }  // namespace zw::exact_math
 

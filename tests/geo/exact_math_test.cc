@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <random>
 
@@ -133,6 +134,101 @@ TEST(ExactMath, WithinOneUnitOfTheCLibrary) {
     }
     std::printf("%-4s [%g, %g]: %d equal, %d one unit apart, %d more\n", r.name, r.low,
                 r.high, apart[0], apart[1], apart[2]);
+  }
+}
+
+// The fast evaluation against the double-double one it falls back on, over
+// the ranges the decision meets and at the places where the fast one's
+// tables and reductions switch: the same bits everywhere (where the two
+// could differ, the double-double one would be the one off by a unit).
+TEST(ExactMath, FastEvaluationMatchesDoubleDouble) {
+  struct Function {
+    const char* name;
+    double (*fast)(double);
+    double (*doubleDouble)(double);
+  };
+  const Function kCos{"Cos", Cos, double_double::Cos};
+  const Function kTan{"Tan", Tan, double_double::Tan};
+  const Function kLog{"Log", Log, double_double::Log};
+  const Function kAtan{"Atan", Atan, double_double::Atan};
+  auto expectSame = [](const Function& f, double x) {
+    const double a = f.fast(x);
+    const double b = f.doubleDouble(x);
+    EXPECT_TRUE(std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b))
+        << f.name << "(" << std::hexfloat << x << "): " << a << " vs " << b;
+  };
+
+  struct Range {
+    const Function& f;
+    double low, high;
+    bool logarithmic;
+  };
+  const Range kRanges[] = {
+      {kCos, -7, 7, false},
+      {kCos, -0.02, 0.02, false},
+      {kCos, -1e6, 1e6, false},
+      {kTan, 0, 1.5707963267948966, false},
+      {kTan, -7, 7, false},
+      {kLog, 0.999, 1.001, false},
+      {kLog, 0.5, 2, false},
+      {kLog, 1e-300, 1e300, true},
+      {kLog, 1e-320, 1e-308, true},
+      {kAtan, -20, 20, false},
+      {kAtan, 1e-20, 1e20, true},
+  };
+  std::mt19937_64 rng(64);
+  for (const Range& r : kRanges) {
+    std::uniform_real_distribution<double> pick(r.logarithmic ? std::log(r.low) : r.low,
+                                                r.logarithmic ? std::log(r.high) : r.high);
+    for (int i = 0; i < 400000; ++i) {
+      expectSame(r.f, r.logarithmic ? std::exp(pick(rng)) : pick(rng));
+    }
+  }
+
+  // A few units either side of each place, and their negatives.
+  auto around = [&](const Function& f, double x) {
+    double y = x;
+    for (int i = 0; i < 4; ++i) y = std::nextafter(y, -std::numeric_limits<double>::infinity());
+    for (int i = 0; i < 9; ++i, y = std::nextafter(y, std::numeric_limits<double>::infinity())) {
+      expectSame(f, y);
+      expectSame(f, -y);
+    }
+  };
+  constexpr double kHalfPi = 1.5707963267948966;
+  for (int k = 0; k <= 52; ++k) {
+    const double boundary = (k + 0.5) / 64;  // where the nearest sixty-fourth changes
+    for (int n = 0; n < 8; ++n) {
+      for (const Function* f : {&kCos, &kTan}) {
+        around(*f, n * kHalfPi + boundary);
+        around(*f, n * kHalfPi - boundary);
+      }
+    }
+    around(kCos, k / 64.0);
+    around(kTan, k / 64.0);
+  }
+  for (int n = 1; n < 64; ++n) {
+    around(kCos, n * kHalfPi);
+    around(kTan, n * kHalfPi);
+  }
+  for (int k = 0; k <= 64; ++k) {
+    for (double x : {k / 64.0, (k + 0.5) / 64}) {
+      around(kAtan, x);
+      if (x != 0) around(kAtan, 1 / x);
+    }
+  }
+  for (int i = 44; i <= 92; ++i) {
+    for (int e : {-1074 + 60, -1022, -60, -1, 0, 1, 60, 1000}) {
+      around(kLog, std::ldexp(i / 64.0, e));
+      around(kLog, std::ldexp((i + 0.5) / 64, e));
+    }
+  }
+  for (double x : {1.0, 0x1.6a09e667f3bcdp+0, 0x1.6a09e667f3bcdp-1, 0x1p-1074, 0x1p-1022,
+                   std::numeric_limits<double>::max()}) {
+    around(kLog, x);
+  }
+  for (double x : {0x1p-27, 0x1p60, 1.0}) {
+    around(kAtan, x);
+    around(kTan, x);
   }
 }
 
