@@ -446,6 +446,10 @@ window.zonewipe.evaluate = line => {
   return { accepted: r.accepted, disabled: r.disabled, nearMisses: r.nearMisses, notes: r.notes, zone: r.zone };
 };
 window.zonewipe.lineOf = z => lineOf(z);
+// The program's distance in nautical miles from (lat1, lon1), taken as a
+// circle's centre, to (lat2, lon2); null while the engine is not there.
+window.zonewipe.distance = (lat1, lon1, lat2, lon2) =>
+  engine ? engine.e.zw_distance(lat1, lon1, lat2, lon2) : null;
 // For the tests: the drafts, each its line and its disabled records, and the
 // zone list "save zone list" writes.
 window.zonewipePreview.drafts = () => drafts.map((d, i) => ({ line: d.line, disabled: results[i] ? results[i].disabled : [] }));

@@ -77,6 +77,31 @@ try {
   check(ready, "the page's engine did not start: " +
         await page.$eval("#workbench-status", e => e.textContent));
 
+  // The measuring tool gives the program's own distance: from the demo's
+  // 8 nm circle's centre to an object it keeps just outside, its range plus
+  // the near miss's distance as the preview reports it; and the tool's
+  // label says whose distance it shows.
+  {
+    const geojson = JSON.parse(execFileSync(preview, ["--geojson", "-", folder], { encoding: "utf8" }));
+    const kept = geojson.features.find(f => f.properties.feature === "object" &&
+      (f.properties.nearMissOf || []).some(n => n.zoneList === "ZURICH.ZNL" && n.line === 3));
+    check(kept, "the demo has no near miss of its 8 nm circle");
+    if (kept) {
+      const [lon, lat] = kept.geometry.coordinates;
+      const near = kept.properties.nearMissOf.find(n => n.zoneList === "ZURICH.ZNL" && n.line === 3);
+      const d = await page.evaluate((a, b) => window.zonewipe.distance(47 + 27 / 60, 8 + 33 / 60, a, b), lat, lon);
+      check(Math.abs(d - 8 - near.distanceNm) < 1e-4,
+            `measured ${d} nm from the centre to ${kept.properties.file}@${kept.properties.offset}, the preview says 8 + ${near.distanceNm}`);
+    }
+    const box = await page.$eval("#map", e => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
+    await page.click("#measure");
+    await page.mouse.click(box.x + box.w / 2, box.y + box.h / 2);
+    await page.mouse.click(box.x + box.w / 2 + 80, box.y + box.h / 2 + 40);
+    const label = await page.$eval(".measure-label", e => e.textContent).catch(() => "(no label)");
+    check(/^\d+\.\d\d nm \(zonewipe's distance from the first point\)$/.test(label), `measure label "${label}"`);
+    await page.click("#measure");
+  }
+
   // A kept scenery object's own position, rounded to whole seconds, as a
   // rectangle's corner: the border runs through or next to it.
   const corner = await page.evaluate(() => {
