@@ -97,6 +97,8 @@ try {
     await page.click("#measure");
     await page.mouse.click(box.x + box.w / 2, box.y + box.h / 2);
     await page.mouse.click(box.x + box.w / 2 + 80, box.y + box.h / 2 + 40);
+    // The label is drawn with the next frame.
+    await page.waitForSelector(".measure-label", { timeout: 10000 }).catch(() => {});
     const label = await page.$eval(".measure-label", e => e.textContent).catch(() => "(no label)");
     check(/^\d+\.\d\d nm \(zonewipe's distance from the first point\)$/.test(label), `measure label "${label}"`);
     await page.click("#measure");
