@@ -4,6 +4,7 @@
 #include "bgl/tex_cell.h"
 #include "driver/run_loop.h"
 #include "preview/cell_index.h"
+#include "preview/zone_outline.h"
 
 namespace zw::preview {
 
@@ -20,17 +21,11 @@ void FeatureCollector::Rejected(const std::vector<std::string>& reasons) {
 
 void FeatureCollector::Accepted(const ZoneEntry& zone) {
   zone_ = zone;
-  feature_ = ZoneFeature{};
+  feature_ = FeatureShape(zone);
   feature_.zoneList = zoneList_;
   feature_.line = line_;
   feature_.entry = entryText_;
   for (std::string_view word : SummaryKinds(zone)) feature_.kinds.emplace_back(word);
-  feature_.isRectangle = zone.isRectangle;
-  feature_.lat1 = zone.lat1;
-  feature_.lon1 = zone.lon1;
-  feature_.lat2 = zone.lat2;
-  feature_.lon2 = zone.lon2;
-  feature_.rangeNm = zone.range;
   feature_.notes = std::move(notes_);
   notes_.clear();
   entries_.push_back(EntryRef{zoneList_, line_});

@@ -20,6 +20,17 @@ ZoneEntry FeatureEntry(const ZoneFeature& zone) {
   return entry;
 }
 
+ZoneFeature FeatureShape(const ZoneEntry& entry) {
+  ZoneFeature zone;
+  zone.isRectangle = entry.isRectangle;
+  zone.lat1 = entry.lat1;
+  zone.lon1 = entry.lon1;
+  zone.lat2 = entry.lat2;
+  zone.lon2 = entry.lon2;
+  zone.rangeNm = entry.range;
+  return zone;
+}
+
 namespace {
 
 constexpr double kMaxLatitude = 90;

@@ -34,6 +34,9 @@ ZoneOutline OutlineZone(const ZoneFeature& zone);
 // The entry that the feature describes: its corners or centre and range
 // narrowed back to the entry's singles.
 ZoneEntry FeatureEntry(const ZoneFeature& zone);
+// The other way: a feature holding the entry's shape (its corners or centre
+// and range widened to double), the rest left empty.
+ZoneFeature FeatureShape(const ZoneEntry& entry);
 
 // The program's zone decision for that entry.
 bool FeatureContains(const ZoneFeature& zone, double latitude, double longitude);

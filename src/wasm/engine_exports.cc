@@ -376,15 +376,7 @@ extern "C" {
   const Current& c = current();
   preview::ZoneOutline outline;
   if (c.thresholds) {
-    const ZoneEntry& z = c.zone;
-    preview::ZoneFeature feature;
-    feature.isRectangle = z.isRectangle;
-    feature.lat1 = z.lat1;
-    feature.lon1 = z.lon1;
-    feature.lat2 = z.lat2;
-    feature.lon2 = z.lon2;
-    feature.rangeNm = z.range;
-    outline = preview::OutlineZone(feature);
+    outline = preview::OutlineZone(preview::FeatureShape(c.zone));
   }
   std::ostringstream out;
   out << "{\"rings\":[";
