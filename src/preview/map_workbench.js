@@ -454,4 +454,14 @@ window.zonewipe.distance = (lat1, lon1, lat2, lon2) =>
 // zone list "save zone list" writes.
 window.zonewipePreview.drafts = () => drafts.map((d, i) => ({ line: d.line, disabled: results[i] ? results[i].disabled : [] }));
 window.zonewipePreview.zoneListText = zoneListText;
+// A position typed in the zone list's own forms ("N4727 E00833"), read by
+// the engine's parser as a circle's centre: [latitude, longitude], or null
+// where the parser refuses it or the engine is not there.
+window.zonewipePreview.readPosition = text => {
+  if (!engine || /[\r\n]/.test(text)) return null;
+  const { e, withText, cString } = engine;
+  if (withText(`* ${text} 1`, (p, n) => e.zw_parse_line(p, n)) !== 1) return null;
+  const z = JSON.parse(cString(e.zw_result())).zone;
+  return z && z.shape === "circle" ? [z.lat, z.lon] : null;
+};
 })();

@@ -425,6 +425,9 @@ async function featureChecks(browser, file) {
   check((await details()).includes(`offset ${target[4]}`), "Enter on a found object does not show its details");
   found = await search("0x" + target[4].toString(16));
   check(found.some(t => t.includes(`@${target[4]}`)), `offset 0x${target[4].toString(16)}: found ${JSON.stringify(found)}`);
+  // The zone list's forms are read by the page's engine, which starts a
+  // moment after the page.
+  check(await page.evaluate(() => window.zonewipe.ready), "the page's engine did not start");
   found = await search("N5000 E01000");
   check(found[0]?.startsWith("Go to N5000 E01000") && found.some(t => t.includes("VOR")), `position: found ${JSON.stringify(found)}`);
   found = await search("cells");
