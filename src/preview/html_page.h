@@ -43,6 +43,7 @@ class HtmlPageWriter {
   using Table = std::map<std::string, int, std::less<>>;
   void WriteTable(const Table& table);
   void WriteShownTable();
+  void FlushRows(bool last);
 
   std::ostream& out_;
   std::string title_;
@@ -51,7 +52,9 @@ class HtmlPageWriter {
   std::vector<Note> notes_;
   // The names that objects refer to by number, numbered as first met.
   Table files_, kinds_, zoneLists_;
-  int64_t objects_ = 0;
+  // The objects' rows not yet written, and what the page sizes by.
+  std::string rows_;
+  int64_t objects_ = 0, rowBytes_ = 0, disabledBy_ = 0, nearMisses_ = 0, cells_ = 0;
   bool finished_ = false;
 };
 

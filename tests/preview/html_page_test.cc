@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace zw::preview {
 namespace {
@@ -43,11 +48,67 @@ TEST(HtmlPage, TextFromZoneListsAndFileNamesCannotLeaveTheDataScript) {
   EXPECT_EQ(html.rfind("</html>\n"), html.size() - 8);
 }
 
+// Reads the objects' rows back as the page does: base64, then numbers of
+// seven bits a byte, signed ones folded, doubles as their 8 bytes.
+class Rows {
+ public:
+  explicit Rows(std::string_view base64) {
+    static constexpr std::string_view kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    uint32_t bits = 0;
+    int held = 0;
+    for (char c : base64) {
+      if (c == '=') break;
+      bits = (bits << 6) | static_cast<uint32_t>(kDigits.find(c));
+      held += 6;
+      if (held >= 8) {
+        held -= 8;
+        bytes_ += static_cast<char>((bits >> held) & 255);
+      }
+    }
+  }
+  double U() {
+    double v = 0, scale = 1;
+    for (;;) {
+      const auto c = static_cast<unsigned char>(bytes_.at(at_++));
+      v += (c & 127) * scale;
+      scale *= 128;
+      if (c < 128) return v;
+    }
+  }
+  double S() {
+    const double v = U();
+    return std::fmod(v, 2) != 0 ? -(v + 1) / 2 : v / 2;
+  }
+  double D() {
+    uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits |= uint64_t{static_cast<unsigned char>(bytes_.at(at_++))} << (8 * k);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  bool AtEnd() const { return at_ == bytes_.size(); }
+  size_t size() const { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+std::string Between(const std::string& html, std::string_view open, std::string_view close) {
+  const size_t from = html.find(open);
+  if (from == std::string::npos) return "";
+  const size_t begin = from + open.size();
+  return html.substr(begin, html.find(close, begin) - begin);
+}
+
+constexpr std::string_view kObjectsOpen = R"(<script type="application/octet-stream" id="zw-objects">)";
+
 TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   std::ostringstream out;
   HtmlPageWriter page(out);
   const size_t head = out.str().size();
-  EXPECT_EQ(out.str().substr(head - kDataOpen.size() - 12), std::string(kDataOpen) + "{\"objects\":[");
+  EXPECT_EQ(out.str().substr(head - kObjectsOpen.size()), kObjectsOpen);
 
   ObjectFeature a;
   a.file = "A.BGL";
@@ -67,6 +128,9 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   b.file = "B.BGL";
   b.kind = "texture";
   b.level = 2;
+  b.offset = int64_t{5} << 40;  // past 32 bits
+  b.latitude = -33.5;
+  b.longitude = -70.75;
   b.objectKind = 6;
   b.positionFields[0] = 254;  // a cell's column and row
   b.positionFields[1] = -3;
@@ -79,13 +143,12 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   b.cellNorth = 47.5;
   b.cellEast = 8.8;
   page.Object(b);
-  // Names are given by their number in the tables written at the end; the
-  // near misses use the zone lists' table too. Last, the record as the
-  // engine takes it.
-  EXPECT_EQ(out.str().substr(head),
-            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7],\"472721N0083244E\",0,0,[0,2636911,-2]],"
-            "\n[1,1,4,2,112,47.4561,8.5456,[1,7],\"472721N0083244E\",[2,4,0.25,0,3,1.5],"
-            "[47.25,8.4375,47.5,8.8],[6,254,-3]]");
+  // Many more: the rows go out as they come, not all at the end.
+  ObjectFeature c;
+  c.file = "A.BGL";
+  c.kind = "VOR";
+  for (int n = 0; n < 5000; ++n) page.Object(c);
+  EXPECT_GT(out.str().size(), head + 40000);
 
   ZoneFeature zone;
   zone.zoneList = "Z.ZNL";
@@ -101,7 +164,33 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   EXPECT_EQ(out.str().find("R.ZNL"), std::string::npos) << "rejected entries wait for the end";
   page.Finish();
   const std::string html = out.str();
-  EXPECT_NE(html.find(R"(],"files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
+
+  // Names are given by their number in the tables written at the end; the
+  // near misses use the zone lists' table too. Last, the record as the
+  // engine takes it.
+  Rows rows(Between(html, kObjectsOpen, "</script>"));
+  const std::vector<double> want_a = {0, 0, 4, 0, 112, 47.4561, 8.5456, 2, 0, 3, 1, 7,
+                                      472721 * 2 + 1, 83244 * 2, 0, 0, 0, 2636911, -2};
+  const std::vector<double> want_b = {1, 1, 4, 2, 5.0 * (int64_t{1} << 40), -33.5, -70.75, 1, 1, 7,
+                                      333000 * 2 + 2, 704500 * 2 + 1,
+                                      2, 2, 4, 0.25, 0, 3, 1.5, 1, 47.25, 8.4375, 47.5, 8.8, 6, 254, -3};
+  // Which fields are doubles, by their place in the row.
+  const auto read = [&](const std::vector<double>& want, std::vector<size_t> doubles, const char* what) {
+    for (size_t k = 0; k < want.size(); ++k) {
+      const bool isDouble = std::find(doubles.begin(), doubles.end(), k) != doubles.end();
+      const bool isSigned = k + 3 >= want.size();
+      const double got = isDouble ? rows.D() : isSigned ? rows.S() : rows.U();
+      EXPECT_EQ(got, want[k]) << what << " field " << k;
+    }
+  };
+  read(want_a, {5, 6}, "a");
+  read(want_b, {5, 6, 15, 18, 20, 21, 22, 23}, "b");
+  // 0 is neither north nor east.
+  for (int n = 0; n < 5000; ++n) read({0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0}, {5, 6}, "c");
+  EXPECT_TRUE(rows.AtEnd());
+  EXPECT_NE(html.find(R"(<script type="application/json" id="zw-data">{"rows":{"objects":5002,"bytes":)" +
+                      std::to_string(rows.size()) + R"(,"disabledBy":3,"nearMisses":2,"cells":1},)"
+                      R"("files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
                       R"("zoneLists":["Z.ZNL","Y.ZNL","X.ZNL"],"shown":[],"notes":[],"title":"zonewipe-preview","zones":[)"),
             std::string::npos);
   EXPECT_NE(html.find(R"("zoneList":"Z.ZNL","line":3,)"), std::string::npos);

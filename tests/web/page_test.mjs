@@ -102,9 +102,9 @@ async function placeChecks(page, report) {
   const { places } = reportPlaces(readFileSync(report, "utf8"));
   check(places.size > 0, `no object found in the report ${report}`);
   const shown = await page.evaluate(() => {
-    const d = JSON.parse(document.getElementById("zw-data").textContent);
-    const z = window.zonewipePreview;
-    return d.objects.map((o, i) => ({ key: `${z.shown(d.files[o[0]])}\n${o[4]}`, ...z.place(i) }));
+    const z = window.zonewipePreview, out = [];
+    for (let i = 0; i < z.objects(); i++) { const o = z.object(i); out.push({ key: `${z.shown(o.file)}\n${o.offset}`, ...z.place(i) }); }
+    return out;
   });
   let compared = 0;
   const seen = new Set();
@@ -224,11 +224,11 @@ async function pageChecks(browser, file, expected) {
     const expect = await page.evaluate(z => {
       const d = JSON.parse(document.getElementById("zw-data").textContent);
       const key = d.zones[z].properties.zoneList + "\n" + d.zones[z].properties.line;
-      const mine = new Set();
-      for (const o of d.objects)
-        for (let k = 0; k < o[7].length; k += 2)
-          if (d.zoneLists[o[7][k]] + "\n" + o[7][k + 1] === key)
-            mine.add(d.files[o[0]] + "\n" + o[4]);
+      const mine = new Set(), page = window.zonewipePreview;
+      for (let i = 0; i < page.objects(); i++) {
+        const o = page.object(i);
+        if (o.disabledBy.some(([list, line]) => list + "\n" + line === key)) mine.add(o.file + "\n" + o.offset);
+      }
       return mine.size;
     }, zone);
     await li.click();
@@ -355,7 +355,12 @@ async function loads(browser, file, expected) {
 // and a narrow window lead to an object's details.
 async function featureChecks(browser, file) {
   const { page, errors } = await open(browser, file);
-  const data = await page.evaluate(() => JSON.parse(document.getElementById("zw-data").textContent));
+  const data = await page.evaluate(() => {
+    const z = window.zonewipePreview, d = JSON.parse(document.getElementById("zw-data").textContent);
+    d.objects = [];
+    for (let i = 0; i < z.objects(); i++) d.objects.push(z.object(i));
+    return d;
+  });
   const details = () => page.$eval("#details", e => e.textContent);
   for (let z = 0; z < data.zones.length; z++) {
     const p = data.zones[z].properties;
@@ -380,9 +385,8 @@ async function featureChecks(browser, file) {
     // Its near misses, marked on the map and listed with the entry.
     const want = [];
     data.objects.forEach((o, i) => {
-      const near = Array.isArray(o[9]) ? o[9] : [];
-      for (let k = 0; k < near.length; k += 3)
-        if (data.zoneLists[near[k]] === p.zoneList && near[k + 1] === p.line) want.push({ i, text: `${data.files[o[0]]} @${o[4]}: kept ${near[k + 2].toFixed(2)} nm outside` });
+      for (const [list, line, nm] of o.nearMissOf)
+        if (list === p.zoneList && line === p.line) want.push({ i, text: `${o.file} @${o.offset}: kept ${nm.toFixed(2)} nm outside` });
     });
     const marks = await page.$$eval("#map .near-mark", els => els.map(e => Number(e.dataset.index)).sort((a, b) => a - b));
     check(JSON.stringify(marks) === JSON.stringify(want.map(w => w.i)), `${p.entry}: near misses marked ${marks}, expected ${want.map(w => w.i)}`);
@@ -406,8 +410,8 @@ async function featureChecks(browser, file) {
     await page.keyboard.press("n");
     offsets.push(/offset (\d+)/.exec(await details())?.[1]);
   }
-  const first = data.objects.map((o, i) => [o, i]).filter(([o]) => o[7].length && data.zoneLists[o[7][0]] === data.zones[0].properties.zoneList && o[7][1] === data.zones[0].properties.line);
-  check(offsets[0] === String(first[0][0][4]), `N shows offset ${offsets[0]}, expected ${first[0][0][4]}`);
+  const first = data.objects.filter(o => o.disabledBy.length && o.disabledBy[0][0] === data.zones[0].properties.zoneList && o.disabledBy[0][1] === data.zones[0].properties.line);
+  check(offsets[0] === String(first[0].offset), `N shows offset ${offsets[0]}, expected ${first[0].offset}`);
   check(offsets[1] !== undefined && offsets[1] !== offsets[0], `N again shows ${offsets[1]}`);
   await page.keyboard.press("Escape");
 
@@ -419,12 +423,12 @@ async function featureChecks(browser, file) {
     return page.$$eval("#results li", els => els.map(e => e.textContent));
   };
   const target = data.objects[1];
-  let found = await search(String(target[4]));
-  check(found.some(t => t.startsWith(`${data.files[target[0]]} @${target[4]}`)), `offset ${target[4]}: found ${JSON.stringify(found)}`);
+  let found = await search(String(target.offset));
+  check(found.some(t => t.startsWith(`${target.file} @${target.offset}`)), `offset ${target.offset}: found ${JSON.stringify(found)}`);
   await page.keyboard.press("Enter");
-  check((await details()).includes(`offset ${target[4]}`), "Enter on a found object does not show its details");
-  found = await search("0x" + target[4].toString(16));
-  check(found.some(t => t.includes(`@${target[4]}`)), `offset 0x${target[4].toString(16)}: found ${JSON.stringify(found)}`);
+  check((await details()).includes(`offset ${target.offset}`), "Enter on a found object does not show its details");
+  found = await search("0x" + target.offset.toString(16));
+  check(found.some(t => t.includes(`@${target.offset}`)), `offset 0x${target.offset.toString(16)}: found ${JSON.stringify(found)}`);
   // The zone list's forms are read by the page's engine, which starts a
   // moment after the page.
   check(await page.evaluate(() => window.zonewipe.ready), "the page's engine did not start");
