@@ -375,6 +375,16 @@ async function featureChecks(browser, file) {
       check(notes.includes("Clipped at 180°"), `${p.entry}: map notes ${JSON.stringify(notes)}`);
       continue;
     }
+    // So large a circle that the program's distance leaves a slit: the
+    // object it disables far outside the drawn outline is shown as such.
+    const slit = data.objects.filter(o => o.disabledBy.some(([list, line]) => list === p.zoneList && line === p.line) && Math.abs(o.offset - 960) < 1);
+    if (slit.length) {
+      check(/1 disabled object lies outside the drawn outline/.test(notes), `${p.entry}: map notes ${JSON.stringify(notes)}`);
+      const marked = await page.$$eval("#map .obj.disabled.picked.outside", els => els.map(e => e.dataset.offset));
+      check(JSON.stringify(marked) === '["960"]', `${p.entry}: marked outside the outline: ${JSON.stringify(marked)}`);
+      await page.evaluate(() => window.zonewipe.pick(-1));
+      continue;
+    }
     check(notes === "", `${p.entry}: map notes ${JSON.stringify(notes)}`);
     const box = await page.$eval(`.zone[data-zone="${z}"]`, e => { const b = e.getBBox(); return [b.width, b.height]; });
     const ratio = box[0] / box[1];
@@ -443,6 +453,79 @@ async function featureChecks(browser, file) {
   await page.mouse.move(map.x + map.width / 2, map.y + map.height / 2);
   const pointer = await page.$eval("#pointer", e => e.textContent);
   check(/^N5000 E01000 +50\.0\d*, 10\.0\d*$/.test(pointer), `pointer at the centre shows ${pointer}`);
+
+  // A texture cell is drawn as its area where it is large enough to see:
+  // its edges on the canvas, nothing just outside them.
+  await page.focus("#map");
+  await page.keyboard.press("0");
+  await search("50.5, 10.5");
+  await page.keyboard.press("Enter");
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+  const cellEdges = await page.evaluate(() => {
+    const z = window.zonewipePreview, { X, Y } = window.zonewipe.projection;
+    let cell = null;
+    for (let i = 0; i < z.objects() && !cell; i++) cell = z.object(i).cell;
+    const [s, w, n, e] = cell, ctx = document.getElementById("objects-layer").getContext("2d");
+    const dpr = window.devicePixelRatio || 1;
+    // The most opaque pixel within 2 px of (x, y).
+    const alpha = (x, y) => {
+      const d = ctx.getImageData(Math.round(x * dpr) - 2, Math.round(y * dpr) - 2, 5, 5).data;
+      let a = 0;
+      for (let k = 3; k < d.length; k += 4) a = Math.max(a, d[k]);
+      return a;
+    };
+    const [x0, x1, y0, y1] = [X(w), X(e), Y(n), Y(s)], xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+    return {
+      size: [x1 - x0, y1 - y0],
+      edges: [alpha(x0, ym), alpha(x1, ym), alpha(xm, y0), alpha(xm, y1)],
+      outside: [alpha(x0 - 8, ym), alpha(x1 + 8, ym), alpha(xm, y0 - 8), alpha(xm, y1 + 8)],
+    };
+  });
+  check(cellEdges.size.every(v => v > 20 && v < 800) && cellEdges.edges.every(a => a > 20) && cellEdges.outside.every(a => a === 0),
+    `the texture cell's area: ${JSON.stringify(cellEdges)}`);
+
+  // The filters: by state, by kind and by file, on what the canvas draws;
+  // and the entry list's.
+  await page.focus("#map");
+  await page.keyboard.press("0");
+  const shownNow = () => page.evaluate(async () => {
+    await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r())));
+    const z = window.zonewipePreview, v = window.zonewipe.view(), inView = [];
+    for (let i = 0; i < z.objects(); i++) {
+      const xy = z.xy(i);
+      if (xy && xy[0] >= 0 && xy[0] < v.width && xy[1] >= 0 && xy[1] < v.height) inView.push({ i, ...z.object(i) });
+    }
+    return { inView, drawn: z.drawn().map(([i, , , count]) => ({ count, ...z.object(i) })) };
+  });
+  const filterCase = async (what, keep) => {
+    const { inView, drawn } = await shownNow();
+    const want = inView.filter(keep).length, got = drawn.reduce((n, d) => n + d.count, 0);
+    check(want > 0 && got === want && drawn.every(keep), `filter ${what}: ${got} objects drawn, expected ${want}: ${JSON.stringify(drawn)}`);
+  };
+  await page.select("#filter-state", "disabled");
+  await filterCase("disabled only", o => o.disabled);
+  await page.select("#filter-state", "kept");
+  await filterCase("kept only", o => !o.disabled);
+  await page.select("#filter-state", "all");
+  const vor = () => page.$eval('#legend label[data-kind="VOR"] input', e => { e.click(); return e.checked; });
+  check(await vor() === false, "the legend's VOR box does not clear");
+  await filterCase("no VOR", o => o.kind !== "VOR");
+  await vor();
+  const cellsFile = String(data.files.indexOf("CELLS.BGL"));
+  await page.select("#filter-file", cellsFile);
+  await filterCase("CELLS.BGL", o => o.file === "CELLS.BGL");
+  await page.select("#filter-file", "-1");
+  const visibleEntries = async q => {
+    await page.$eval("#entry-filter", e => { e.value = ""; });
+    await page.type("#entry-filter", q);
+    return page.$$eval("#entries li", els => els.filter(e => e.style.display !== "none").map(e => e.textContent));
+  };
+  let listed = await visibleEntries("at 50");
+  check(listed.length === 1 && listed[0].includes("* circle at 50 20 VOR NDB"), `entries filtered by "at 50": ${JSON.stringify(listed)}`);
+  listed = await visibleEntries("out of range");
+  check(listed.length === 1 && listed[0].includes("rejected"), `entries filtered by "out of range": ${JSON.stringify(listed)}`);
+  listed = await visibleEntries(" ");
+  check(listed.length === data.zones.length + data.rejected.length, `entries unfiltered: ${listed.length}`);
 
   // A narrow window: the panel folds away and the map takes the width.
   await page.setViewport({ width: 400, height: 700 });
