@@ -23,9 +23,9 @@ class HtmlPageWriter {
   HtmlPageWriter(const HtmlPageWriter&) = delete;
   HtmlPageWriter& operator=(const HtmlPageWriter&) = delete;
 
-  // Zones are few and kept until Finish; objects are written at once. Zones
-  // and objects may come in any order; an object's disabledBy names zones by
-  // zone list and line.
+  // Zones are few and kept until Finish; objects are written as they come
+  // (some 48 KB at a time). Zones and objects may come in any order; an
+  // object's disabledBy names zones by zone list and line.
   void Zone(const ZoneFeature& zone);
   void Object(const ObjectFeature& object);
   // The rejected entries are kept until Finish and written, in the order
