@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/page_rows.h"
+
 namespace zw::preview {
 namespace {
 
@@ -48,67 +50,12 @@ TEST(HtmlPage, TextFromZoneListsAndFileNamesCannotLeaveTheDataScript) {
   EXPECT_EQ(html.rfind("</html>\n"), html.size() - 8);
 }
 
-// Reads the objects' rows back as the page does: base64, then numbers of
-// seven bits a byte, signed ones folded, doubles as their 8 bytes.
-class Rows {
- public:
-  explicit Rows(std::string_view base64) {
-    static constexpr std::string_view kDigits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    uint32_t bits = 0;
-    int held = 0;
-    for (char c : base64) {
-      if (c == '=') break;
-      bits = (bits << 6) | static_cast<uint32_t>(kDigits.find(c));
-      held += 6;
-      if (held >= 8) {
-        held -= 8;
-        bytes_ += static_cast<char>((bits >> held) & 255);
-      }
-    }
-  }
-  double U() {
-    double v = 0, scale = 1;
-    for (;;) {
-      const auto c = static_cast<unsigned char>(bytes_.at(at_++));
-      v += (c & 127) * scale;
-      scale *= 128;
-      if (c < 128) return v;
-    }
-  }
-  double S() {
-    const double v = U();
-    return std::fmod(v, 2) != 0 ? -(v + 1) / 2 : v / 2;
-  }
-  double D() {
-    uint64_t bits = 0;
-    for (int k = 0; k < 8; ++k) bits |= uint64_t{static_cast<unsigned char>(bytes_.at(at_++))} << (8 * k);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
-  bool AtEnd() const { return at_ == bytes_.size(); }
-  size_t size() const { return bytes_.size(); }
-
- private:
-  std::string bytes_;
-  size_t at_ = 0;
-};
-
-std::string Between(const std::string& html, std::string_view open, std::string_view close) {
-  const size_t from = html.find(open);
-  if (from == std::string::npos) return "";
-  const size_t begin = from + open.size();
-  return html.substr(begin, html.find(close, begin) - begin);
-}
-
-constexpr std::string_view kObjectsOpen = R"(<script type="application/octet-stream" id="zw-objects">)";
 
 TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   std::ostringstream out;
   HtmlPageWriter page(out);
   const size_t head = out.str().size();
-  EXPECT_EQ(out.str().substr(head - kObjectsOpen.size()), kObjectsOpen);
+  EXPECT_EQ(out.str().substr(head - kPageObjectsOpen.size()), kPageObjectsOpen);
 
   ObjectFeature a;
   a.file = "A.BGL";
@@ -168,7 +115,7 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   // Names are given by their number in the tables written at the end; the
   // near misses use the zone lists' table too. Last, the record as the
   // engine takes it.
-  Rows rows(Between(html, kObjectsOpen, "</script>"));
+  PageRows rows(html);
   const std::vector<double> want_a = {0, 0, 4, 0, 112, 47.4561, 8.5456, 2, 0, 3, 1, 7,
                                       472721 * 2 + 1, 83244 * 2, 0, 0, 0, 2636911, -2};
   const std::vector<double> want_b = {1, 1, 4, 2, 5.0 * (int64_t{1} << 40), -33.5, -70.75, 1, 1, 7,
