@@ -370,13 +370,14 @@ extern "C" {
 }
 
 // The current entry's outline as the map draws it (OutlineZone: traced
-// along the zone decision), into zw_result as JSON: {"rings": [[[lon, lat],
-// ...], ...], "clipped"}. Returns how many rings.
-[[clang::export_name("zw_outline")]] int zw_outline() {
+// along the zone decision, a circle's within toleranceNm of its edge: 0 for
+// the preview's own outline), into zw_result as JSON: {"rings": [[[lon,
+// lat], ...], ...], "clipped"}. Returns how many rings.
+[[clang::export_name("zw_outline")]] int zw_outline(double toleranceNm) {
   const Current& c = current();
   preview::ZoneOutline outline;
   if (c.thresholds) {
-    outline = preview::OutlineZone(preview::FeatureShape(c.zone));
+    outline = preview::OutlineZone(preview::FeatureShape(c.zone), toleranceNm);
   }
   std::ostringstream out;
   out << "{\"rings\":[";
