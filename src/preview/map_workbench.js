@@ -136,10 +136,14 @@ function evaluateAll(lines, outline) {
 
 // ---- Lines in the zone list's own forms ----
 // A coordinate rounded to whole seconds: N473259, E0083300; whole minutes
-// are written as minutes (N4733).
+// are written as minutes (N4733). The parser takes no coordinate of 0
+// (N0000 is read as a file word), so one that rounds to 0 is written one
+// second off it, on the side the value lies (north or east for 0 itself):
+// N000001, W0000001.
 function coordinateWord(v, latitude) {
   const letter = latitude ? (v < 0 ? "S" : "N") : (v < 0 ? "W" : "E");
   let s = Math.round(Math.abs(v) * 3600);
+  if (s === 0) s = 1;
   const d = Math.floor(s / 3600); s -= d * 3600;
   const m = Math.floor(s / 60); s -= m * 60;
   const pad = (n, w) => String(n).padStart(w, "0");
@@ -560,6 +564,15 @@ window.zonewipe.distance = (lat1, lon1, lat2, lon2) =>
 // zone list "save zone list" writes.
 window.zonewipePreview.drafts = () => drafts.map((d, i) => ({ line: d.line, disabled: results[i] ? results[i].disabled : [] }));
 window.zonewipePreview.zoneListText = zoneListText;
+// Every record the page holds with its fields as the drafts leave them,
+// after the zone lists' entries: [file, offset, kind, field, field, level].
+window.zonewipePreview.fieldsAfterDrafts = () => {
+  evaluateAll(drafts.map(d => d.line));
+  const w = new Int32Array(engine.memory.buffer, engine.workPtr, N * RECORD), out = [];
+  for (let i = 0; i < N; i++)
+    if (engine.held[i]) out.push([data.files[obj.file[i]], obj.offset[i], w[i * RECORD], w[i * RECORD + 3], w[i * RECORD + 4], w[i * RECORD + 5]]);
+  return out;
+};
 // How many times the drafts' results were worked out and drawn.
 window.zonewipePreview.workbenchUpdates = () => updates;
 // A position typed in the zone list's own forms ("N4727 E00833"), read by
