@@ -40,8 +40,19 @@ async function start() {
   memory = e.memory;
   e._initialize();
   const encoder = new TextEncoder(), decoder = new TextDecoder();
+  // A text as the bytes it stands for: the data gives a byte that is no
+  // part of a UTF-8 character as a lone surrogate, U+DC80 to U+DCFF.
+  const bytesOf = text => {
+    if (!/[\udc80-\udcff]/.test(text)) return encoder.encode(text);
+    const out = [];
+    for (const ch of text) {
+      const c = ch.codePointAt(0);
+      if (c >= 0xdc80 && c <= 0xdcff) out.push(c - 0xdc00); else out.push(...encoder.encode(ch));
+    }
+    return Uint8Array.from(out);
+  };
   const withText = (text, f) => {
-    const b = encoder.encode(text), p = e.zw_alloc(b.length);
+    const b = bytesOf(text), p = e.zw_alloc(b.length);
     new Uint8Array(memory.buffer, p, b.length).set(b);
     try { return f(p, b.length); } finally { e.zw_free(p); }
   };
@@ -53,7 +64,9 @@ async function start() {
   };
   const baseName = name => name.slice(Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\")) + 1);
   const names = data.files.map(baseName);
-  withText(names.map(n => n + "\n").join(""), (p, n) => e.zw_scenery_names(p, n));
+  // The notes see the scenery folder's files as the preview's do, also
+  // those whose records the page does not hold.
+  withText((data.sceneryNames || names).map(n => n + "\n").join(""), (p, n) => e.zw_scenery_names(p, n));
   // The records as the run leaves them, and a working copy; both in the
   // module's memory (taken before any view of it is made).
   const size = Math.max(N * RECORD * 4, 4);

@@ -382,6 +382,36 @@ try {
   console.log(`${placeDrafts} drafts drawn, typed and moved at ${places.map(p => p.name).join(", ")}: ${placeDisabled} disabled records compared; ` +
               `the saved lists' runs changed ${demoChanged} records on the demo and ${placeChanged} there, as the pages said`);
 
+  // A page holds only the files its entries walked (no --all-objects), yet
+  // a draft's notes on its file word see every file of the scenery folder,
+  // as the preview's do: B2.BGL, whose records the page does not hold, is
+  // found; C.BGL is not.
+  {
+    const dir = join(work, "names");
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "scenery.txt"), "file A.BGL\nvor 45.0 8.0\nfile B2.BGL\nndb 45.01 8.01\n");
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    rmSync(join(dir, "scenery.txt"));
+    writeFileSync(join(dir, "FIRST.ZNL"), "A N4500 E00800 5 VOR\r\n");
+    const namesPage = join(dir, "page.html");
+    execFileSync(preview, ["--html", namesPage, dir], { stdio: "ignore" });
+    const namesUrl = pathToFileURL(resolve(namesPage)).href;
+    allowed.add(namesUrl);
+    await page.goto(namesUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+    const held = await page.evaluate(() => window.zonewipePreview.page.data.files);
+    check(JSON.stringify(held) === JSON.stringify(["A.BGL"]), `the page without --all-objects holds ${JSON.stringify(held)}`);
+    for (const line of ["B2 N4500 E00800 5 NDB", "B? N4500 E00800 5 NDB", "C N4500 E00800 5 NDB"]) {
+      writeFileSync(join(dir, "ZZDRAFT.ZNL"), "! draft\r\n" + line + "\r\n");
+      const report = execFileSync(preview, [dir], { encoding: "utf8" });
+      rmSync(join(dir, "ZZDRAFT.ZNL"));
+      const want = (parseReport(report, "ZZDRAFT.ZNL")[0] || { notes: [] }).notes;
+      const got = (await page.evaluate(l => window.zonewipe.evaluate(l), line)).notes.map(n => n.code);
+      check(JSON.stringify(got.sort()) === JSON.stringify([...want].sort()),
+            `"${line}" on a page holding A.BGL alone: notes ${JSON.stringify(got)}, the preview's ${JSON.stringify(want)}`);
+    }
+  }
+
   // Generated sets. A page holds the files an entry matched: an entry of no
   // kind, which disables nothing, makes it hold every file of a set that has
   // no entries of its own.
