@@ -71,6 +71,8 @@ async function start() {
   // module's memory (taken before any view of it is made).
   const size = Math.max(N * RECORD * 4, 4);
   const basePtr = e.zw_alloc(size), workPtr = e.zw_alloc(size);
+  // Each record's fate under a line, and a near miss's distance.
+  const fatesPtr = e.zw_alloc(Math.max(N, 1)), nearPtr = e.zw_alloc(Math.max(N * 8, 8));
   const base = new Int32Array(memory.buffer, basePtr, N * RECORD);
   const held = new Uint8Array(N);  // 1: the page holds the record's fields
   for (let i = 0; i < N; i++) {
@@ -90,7 +92,7 @@ async function start() {
     const f = obj.file[i];
     if (!ranges[f]) ranges[f] = [i, i + 1]; else ranges[f][1] = i + 1;
   }
-  engine = { e, memory, withText, cString, names, basePtr, workPtr, held, ranges };
+  engine = { e, memory, withText, cString, names, basePtr, workPtr, fatesPtr, nearPtr, held, ranges };
 }
 
 // Evaluates `lines` in order, each after the zone lists' entries and the
@@ -116,7 +118,7 @@ function outlineOf(e, cString, zone, toleranceNm) {
 }
 function evaluateAll(lines, outline) {
   if (!engine) throw new Error("the engine is not ready: " + (failure || "still loading"));
-  const { e, memory, withText, cString, names, basePtr, workPtr, held, ranges } = engine;
+  const { e, memory, withText, cString, names, basePtr, workPtr, fatesPtr, nearPtr, ranges } = engine;
   new Int32Array(memory.buffer, workPtr, N * RECORD).set(new Int32Array(memory.buffer, basePtr, N * RECORD));
   const out = [];
   for (const line of lines) {
@@ -125,19 +127,21 @@ function evaluateAll(lines, outline) {
     const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [], rings: [] };
     if (accepted) {
       if (outline !== undefined) result.rings = outlineOf(e, cString, parse.zone, outline);
+      // A file's records at once (one that the page does not hold has no
+      // kind, and no fate).
       for (let f = 0; f < names.length; f++) {
         if (!ranges[f] || withText(names[f], (p, n) => e.zw_file_matches(p, n)) !== 1) continue;
-        for (let i = ranges[f][0]; i < ranges[f][1]; i++) {
-          if (!held[i]) continue;
-          if (e.zw_evaluate(workPtr + i * RECORD * 4)) {
+        const [from, to] = ranges[f];
+        e.zw_evaluate_all(workPtr + from * RECORD * 4, to - from, fatesPtr + from, nearPtr + from * 8);
+        // Views taken after the calls: the module's memory may have grown.
+        const fates = new Uint8Array(memory.buffer, fatesPtr, N), near = new Float64Array(memory.buffer, nearPtr, N);
+        for (let i = from; i < to; i++) {
+          if (fates[i] === 1) {
             result.disabled.push({ file: data.files[f], offset: obj.offset[i] });
             result.rows.push(i);
-          } else {
-            const d = e.zw_near_miss();
-            if (d === d) {
-              result.nearMisses.push({ file: data.files[f], offset: obj.offset[i], distanceNm: d });
-              result.nearRows.push(i);
-            }
+          } else if (fates[i] === 2) {
+            result.nearMisses.push({ file: data.files[f], offset: obj.offset[i], distanceNm: near[i] });
+            result.nearRows.push(i);
           }
         }
       }
