@@ -317,12 +317,12 @@ function ringSprite(color, dash, dpr) {
   g.strokeStyle = color; g.lineWidth = 2;
   if (dash) g.setLineDash([3, 2]);
   g.beginPath(); g.arc(9, 9, 7, 0, 2 * Math.PI); g.stroke();
-  const px = new Uint32Array(g.getImageData(0, 0, size, size).data.buffer);
+  const px = new Int32Array(g.getImageData(0, 0, size, size).data.buffer);
   const at = [], rgba = [];
   for (let y = 0; y < size; y++)
     for (let x = 0; x < size; x++)
       if (px[y * size + x] >>> 24) { at.push([x, y]); rgba.push(px[y * size + x]); }
-  sprite = { size, at, rgba: Uint32Array.from(rgba) };
+  sprite = { size, at, rgba: Int32Array.from(rgba) };
   ringSprites.set(key, sprite);
   return sprite;
 }
@@ -331,6 +331,9 @@ function ringSprite(color, dash, dpr) {
 // milliseconds this way, where as many drawing calls cost tens), then
 // drawn in one step; the image is cleared again where they were.
 let image = null, imagePixels = null;
+// The pixels a ring was centred on in this pass (its number): a second
+// ring there would change nothing.
+let ringedAt = null, ringPass = 0;
 function drawRings() {
   const { width, height } = window.zonewipe.view();
   const dpr = window.devicePixelRatio || 1;
@@ -341,12 +344,14 @@ function drawRings() {
   g.clearRect(0, 0, w, h);
   if (!image || image.width !== w || image.height !== h) {
     image = g.createImageData(w, h);
-    imagePixels = new Uint32Array(image.data.buffer);
+    imagePixels = new Int32Array(image.data.buffer);
+    ringedAt = new Int32Array(w * h);
   }
   const { X, Y } = window.zonewipe.projection;
   let x0 = w, y0 = h, x1 = -1, y1 = -1;
   const px = imagePixels, { lat, lon } = obj;
   const ringAll = (list, sprite) => {
+    if (++ringPass > 2e9) { ringedAt.fill(0); ringPass = 1; }
     const { size, at, rgba } = sprite, half = size >> 1, n = rgba.length;
     const offsets = Int32Array.from(at, ([x, y]) => (y - half) * w + (x - half));
     for (const r of results) {
@@ -359,6 +364,10 @@ function drawRings() {
         x0 = Math.min(x0, Math.max(cx - half, 0)); x1 = Math.max(x1, Math.min(cx + half, w - 1));
         y0 = Math.min(y0, Math.max(cy - half, 0)); y1 = Math.max(y1, Math.min(cy + half, h - 1));
         const base = cy * w + cx;
+        if (cx >= 0 && cy >= 0 && cx < w && cy < h) {
+          if (ringedAt[base] === ringPass) continue;
+          ringedAt[base] = ringPass;
+        }
         if (cx >= half && cy >= half && cx + half < w && cy + half < h) {
           for (let k = 0; k < n; k++) {
             const q = base + offsets[k], v = rgba[k];

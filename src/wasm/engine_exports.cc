@@ -46,8 +46,8 @@ namespace {
 constexpr int kRecordValues = 6;
 
 // The current entry and what it needs per record: its thresholds, its near
-// misses, and the thresholds of their reach (the preview hears of a record
-// only inside the zone or that reach, as the page's engine looks for them).
+// misses, and the thresholds of their reach, which hold every near miss:
+// only the records in that reach's latitudes are looked at for them.
 struct Current {
   ZoneEntry zone;
   std::optional<ZoneThresholds> thresholds;
@@ -205,8 +205,10 @@ bool Evaluate(int32_t* v) {
     int32_t latitudeValue, longitudeValue;
     DecodeValues(kind, v, latitudeValue, longitudeValue);
     inside = named && c.thresholds->Contains(latitudeValue, longitudeValue);
-    // Of the other records, those inside the near misses' reach.
-    heard = c.area->Contains(latitudeValue, longitudeValue);
+    // Of the other records, those in the latitudes of the near misses'
+    // reach (its band: the whole test would trace a circle's distance once
+    // more, which the near miss's own test then traces again).
+    heard = !inside && named && c.area->band().Holds(latitudeValue);
     if (heard) {
       latitude = LatitudeToDegrees(latitudeValue);
       longitude = LongitudeToDegrees(longitudeValue);
