@@ -412,6 +412,31 @@ try {
     }
   }
 
+  // A file name holding a byte that is no part of a UTF-8 character (the
+  // data's lone surrogate): the engine matches the file word against the
+  // name's own bytes, as the preview does: "?" takes the one-byte name.
+  {
+    const dir = join(work, "bytes");
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "scenery.txt"), Buffer.from("file \xe9.BGL\nvor 45.0 8.0\nndb 45.01 8.01\n", "latin1"));
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    rmSync(join(dir, "scenery.txt"));
+    writeFileSync(join(dir, "FIRST.ZNL"), "* N4500 E00800 1\r\n");
+    const bytesPage = join(dir, "page.html");
+    execFileSync(preview, ["--all-objects", "--html", bytesPage, dir], { stdio: "ignore" });
+    const bytesUrl = pathToFileURL(resolve(bytesPage)).href;
+    allowed.add(bytesUrl);
+    await page.goto(bytesUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+    for (const line of ["? N4500 E00800 5 VOR NDB", "?? N4500 E00800 5 VOR NDB"]) {
+      const want = previewOf("ZZDRAFT.ZNL", "! draft\r\n" + line + "\r\n", 2, dir).disabled;
+      const r = await page.evaluate(l => window.zonewipe.evaluate(l), line);
+      const got = r.disabled.map(d => `${d.file}@${d.offset}`).sort();
+      check(JSON.stringify(got) === JSON.stringify(want) && (line[1] === "?" || want.length === 2),
+            `"${line}" on a file named by a byte 0xE9: page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}; notes ${JSON.stringify(r.notes.map(n => n.code))}`);
+    }
+  }
+
   // Generated sets. A page holds the files an entry matched: an entry of no
   // kind, which disables nothing, makes it hold every file of a set that has
   // no entries of its own.
