@@ -370,13 +370,16 @@ try {
     const placed = await page.evaluate(() => window.zonewipePreview.drafts());
     const savedHere = await page.evaluate(() => window.zonewipePreview.zoneListText());
     check(placed.length === 3 && placed[2].line === place.typed, `${place.name}: the drafts ${JSON.stringify(placed.map(d => d.line))}`);
+    let here = 0;
     placed.forEach((d, k) => {
       const want = previewOf("ZZDRAFTS.ZNL", savedHere, k + 2, dir).disabled;
       const got = d.disabled.map(r => `${r.file}@${r.offset}`).sort();
-      placeDrafts++; placeDisabled += want.length;
+      placeDrafts++; here += want.length;
       check(JSON.stringify(got) === JSON.stringify(want),
             `${place.name}: draft ${k + 1} "${d.line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
     });
+    check(here > 0, `${place.name}: the drafts disabled nothing in the preview`);
+    placeDisabled += here;
     placeChanged += await runMatchesPage(page, place.name, dir);
   }
   console.log(`${placeDrafts} drafts drawn, typed and moved at ${places.map(p => p.name).join(", ")}: ${placeDisabled} disabled records compared; ` +
