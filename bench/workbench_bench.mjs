@@ -2,7 +2,8 @@
 // figures: the page's size, its load to the engine started, a draft's
 // evaluate (the median of 20, a circle and a rectangle over the objects),
 // and drags of a draft's handles (a circle moved and its range drawn out, a
-// rectangle moved), for each PAGE.html. A drag is the mouse moved for 3 s
+// rectangle moved, the circle moved after three other drafts), for each
+// PAGE.html. A drag is the mouse moved for 3 s
 // as fast as Chromium takes the moves; it counts the frames drawn (from
 // requestAnimationFrame's timestamps) and the drafts' results worked out
 // and drawn anew (the page's count), and takes the main thread's script and
@@ -18,21 +19,26 @@ const puppeteer = require("puppeteer-core");
 const args = process.argv.slice(2);
 let chromium = "/usr/bin/chromium";
 if (args[0] === "--chromium") { chromium = args[1]; args.splice(0, 2); }
-// One draft of `line`, and its handle `role` dragged for 3 s.
-async function drag(page, line, role) {
-  await page.evaluate(line => {
-    for (const b of document.querySelectorAll("#drafts button")) if (/delete/.test(b.getAttribute("aria-label"))) b.click();
-    document.getElementById(/ [\d.]+ /.test(line) ? "draft-add-circle" : "draft-add-rectangle").click();
-    const input = document.querySelector("#drafts input");
-    input.value = line;
-    input.dispatchEvent(new Event("change"));
-  }, line);
-  await page.evaluate(() => new Promise(r => setTimeout(r, 100)));
-  const at = await page.evaluate(role => {
-    const h = document.querySelector(`#workbench-rings rect[data-draft="0"][data-role="${role}"]`);
+// Drafts of `before` and then of `line`, and the last one's handle `role`
+// dragged for 3 s.
+async function drag(page, line, role, before = []) {
+  await page.evaluate(() => {
+    for (let b; (b = document.querySelector('#drafts button[aria-label$="delete"]'));) b.click();
+  });
+  for (const l of [...before, line]) {
+    await page.evaluate(l => document.getElementById(/ [\d.]+ /.test(l) ? "draft-add-circle" : "draft-add-rectangle").click(), l);
+    await page.evaluate(l => {
+      const inputs = document.querySelectorAll("#drafts .draft > input"), input = inputs[inputs.length - 1];
+      input.value = l;
+      input.dispatchEvent(new Event("change"));
+    }, l);
+    await page.evaluate(() => new Promise(r => setTimeout(r, 100)));
+  }
+  const at = await page.evaluate((role, k) => {
+    const h = document.querySelector(`#workbench-rings rect[data-draft="${k}"][data-role="${role}"]`);
     const b = h && h.getBoundingClientRect();
     return b ? [b.left + b.width / 2, b.top + b.height / 2] : null;
-  }, role);
+  }, role, before.length);
   if (!at) { console.log(`  drag ${role}: no handle`); return; }
   const cdp = await page.target().createCDPSession();
   await cdp.send("Performance.enable");
@@ -45,7 +51,7 @@ async function drag(page, line, role) {
     window.benchFrame = requestAnimationFrame(f);
     window.benchUpdates = window.zonewipePreview.workbenchUpdates();
   });
-  const before = await cdp.send("Performance.getMetrics");
+  const atStart = await cdp.send("Performance.getMetrics");
   const start = Date.now();
   let moves = 0;
   while (Date.now() - start < 3000) {
@@ -61,8 +67,8 @@ async function drag(page, line, role) {
   await cdp.detach();
   const seconds = (frames[frames.length - 1] - frames[0]) / 1000;
   const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
-  const busy = name => (metric(after, name) - metric(before, name)) * 1000 / Math.max(updates, 1);
-  console.log(`  drag ${role} of "${line}": ${(updates / seconds).toFixed(1)} results a second, ` +
+  const busy = name => (metric(after, name) - metric(atStart, name)) * 1000 / Math.max(updates, 1);
+  console.log(`  drag ${role} of "${line}"${before.length ? ` after ${before.length} drafts` : ""}: ${(updates / seconds).toFixed(1)} results a second, ` +
               `${((frames.length - 1) / seconds).toFixed(1)} frames a second (frame gap median ${gaps[gaps.length >> 1].toFixed(1)} ms, ` +
               `90th percentile ${gaps[Math.floor(gaps.length * 0.9)].toFixed(1)} ms), ${moves} moves; per result ${busy("ScriptDuration").toFixed(1)} ms of script, ` +
               `${busy("TaskDuration").toFixed(1)} ms of main-thread tasks`);
@@ -106,6 +112,12 @@ try {
         await page.keyboard.press("-");
       await page.evaluate(() => new Promise(r => requestAnimationFrame(() => r())));
       for (const [k, role] of [[0, "move"], [0, "range"], [1, "move"]]) await drag(page, r[k].line, role);
+      // The circle again, after three drafts that stay as they are.
+      const others = await page.evaluate(() => [-0.4, 0, 0.4].map(d => {
+        const { lat, lon } = window.zonewipe.view();
+        return window.zonewipe.lineOf({ shape: "circle", lat: lat + d, lon: lon - 0.5, rangeNm: 10, kinds: ["VOR", "NDB", "COM", "SCE"], file: "*" });
+      }));
+      await drag(page, r[0].line, "move", others);
     }
     await page.close();
   }

@@ -116,17 +116,43 @@ function outlineOf(e, cString, zone, toleranceNm) {
   }
   return rings;
 }
-function evaluateAll(lines, outline) {
+// With `kept` (the drafts' own updates), the records' fields as they stood
+// before line kept.at (kept.fields) and the results of the lines before it
+// stand in for those lines when kept.at <= kept.valid, the lines before
+// kept.valid being those of kept.results; and the fields before line
+// kept.valid are kept in their turn. So a draft dragged has only itself and
+// the drafts after it decided again.
+function evaluateAll(lines, outline, kept) {
   if (!engine) throw new Error("the engine is not ready: " + (failure || "still loading"));
   const { e, memory, withText, cString, names, basePtr, workPtr, fatesPtr, nearPtr, ranges } = engine;
-  new Int32Array(memory.buffer, workPtr, N * RECORD).set(new Int32Array(memory.buffer, basePtr, N * RECORD));
+  const work = () => new Int32Array(memory.buffer, workPtr, N * RECORD);
   const out = [];
-  for (const line of lines) {
+  let first = 0;
+  if (kept && kept.at > 0 && kept.at <= kept.valid) {
+    work().set(kept.fields);
+    out.push(...kept.results.slice(0, kept.at));
+    first = kept.at;
+  } else {
+    work().set(new Int32Array(memory.buffer, basePtr, N * RECORD));
+    if (kept) kept.at = -1;  // its lines before kept.at may be others now
+  }
+  const keep = j => {
+    if (!kept || j !== kept.valid || j === 0) return;
+    if (!kept.fields) kept.fields = new Int32Array(N * RECORD);
+    kept.fields.set(work());
+    kept.at = j;
+  };
+  for (let j = first; j < lines.length; j++) {
+    keep(j);
+    const line = lines[j];
     const accepted = withText(line, (p, n) => e.zw_parse_line(p, n)) === 1;
     const parse = JSON.parse(cString(e.zw_result()));
-    const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [], rings: [] };
+    const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [], rings: [], quick: false };
     if (accepted) {
-      if (outline !== undefined) result.rings = outlineOf(e, cString, parse.zone, outline);
+      // A line as it was keeps its full outline (from the cache, mostly).
+      const tolerance = kept && j < kept.valid ? 0 : outline;
+      if (outline !== undefined) result.rings = outlineOf(e, cString, parse.zone, tolerance);
+      result.quick = tolerance > 0 && parse.zone.shape === "circle";
       // A file's records at once (one that the page does not hold has no
       // kind, and no fate).
       for (let f = 0; f < names.length; f++) {
@@ -148,6 +174,7 @@ function evaluateAll(lines, outline) {
     }
     out.push(result);
   }
+  keep(lines.length);
   return out;
 }
 
@@ -446,10 +473,23 @@ function changed() {
 // quick outlines (half a pixel); the rows of the panel are built again only
 // for the drafts whose line changed.
 let updates = 0;
+const kept = { at: -1, valid: 0, fields: null, results: [] };
+let keptLines = [];
 function update() {
   updates++;
   const quick = !!(handle || (drawing && drawing.start));
-  if (engine) results = evaluateAll(drafts.map(d => d.line), quick ? 0.5 / window.zonewipe.view().pixelsPerNm : 0);
+  if (engine) {
+    // The results that stay: those of the lines as they were, with their
+    // full outline unless a quick one will do.
+    const lines = drafts.map(d => d.line);
+    let valid = 0;
+    while (valid < lines.length && valid < keptLines.length && lines[valid] === keptLines[valid] &&
+           (quick || !results[valid].quick)) valid++;
+    kept.valid = valid;
+    kept.results = results;
+    results = evaluateAll(lines, quick ? 0.5 / window.zonewipe.view().pixelsPerNm : 0, kept);
+    keptLines = lines;
+  }
   const rows = drafts.map((d, i) => {
     const key = `${i}\n${d.line}\n${JSON.stringify(results[i] ? results[i].zone : null)}`;
     if (!d.view || d.view.key !== key) d.view = { key, ...draftRow(d, i) };
