@@ -66,7 +66,7 @@ async function start() {
   const names = data.files.map(baseName);
   // The notes see the scenery folder's files as the preview's do, also
   // those whose records the page does not hold.
-  withText((data.sceneryNames || names).map(n => n + "\n").join(""), (p, n) => e.zw_scenery_names(p, n));
+  withText((data.sceneryNames || names).map(n => n + "\0").join(""), (p, n) => e.zw_scenery_names(p, n));
   // The records as the run leaves them, and a working copy; both in the
   // module's memory (taken before any view of it is made).
   const size = Math.max(N * RECORD * 4, 4);

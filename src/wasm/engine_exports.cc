@@ -313,13 +313,14 @@ extern "C" {
   return accepted;
 }
 
-// The names of the files in the folder the entries' search looks in, one a
-// line ("\n" after each), for the notes on the lines parsed after.
+// The names of the files in the folder the entries' search looks in, each
+// ended by a NUL byte (which no file name holds, where a newline may be),
+// for the notes on the lines parsed after.
 [[clang::export_name("zw_scenery_names")]] void zw_scenery_names(const char* text, size_t n) {
   std::vector<std::string> names;
   std::string_view rest(text, n);
   while (!rest.empty()) {
-    const size_t end = rest.find('\n');
+    const size_t end = rest.find('\0');
     names.emplace_back(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
