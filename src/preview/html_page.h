@@ -33,6 +33,9 @@ class HtmlPageWriter {
   void Rejected(const RejectedEntry& entry);
   // The notes that belong to no entry, shown apart from the entries.
   void CollectionNotes(const std::vector<Note>& notes) { notes_ = notes; }
+  // The names of the files in the scenery folder, as the notes on entries
+  // see them, for the notes on the page's drafts: the data's "sceneryNames".
+  void SceneryNames(const std::vector<std::string>& names) { sceneryNames_ = names; }
 
   // Writes the zones, the tables the objects refer to, the rejected entries
   // and the page's tail.
@@ -50,6 +53,7 @@ class HtmlPageWriter {
   std::vector<ZoneFeature> zones_;
   std::vector<RejectedEntry> rejected_;
   std::vector<Note> notes_;
+  std::vector<std::string> sceneryNames_;
   // The names that objects refer to by number, numbered as first met.
   Table files_, kinds_, zoneLists_;
   // The objects' rows not yet written, and what the page sizes by.

@@ -313,12 +313,14 @@ std::string Named(const std::string& path) {
 
 // The map page's size, from a page written to nowhere.
 PageSize MeasurePage(const std::vector<ZoneFeature>& zones, const std::vector<Note>& folderNotes,
-                     FeatureCollector& features, const std::string& title) {
+                     const std::vector<std::string>& sceneryNames, FeatureCollector& features,
+                     const std::string& title) {
   ByteCount count;
   std::ostream counted(&count);
   PageSize size;
   HtmlPageWriter page(counted, title);
   page.CollectionNotes(folderNotes);
+  page.SceneryNames(sceneryNames);
   for (const ZoneFeature& zone : zones) page.Zone(zone);
   for (const RejectedEntry& entry : features.rejected()) page.Rejected(entry);
   features.ForEachObject([&](const ObjectFeature& object) {
@@ -379,12 +381,14 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Wa
       options.allObjects, [&](const ZoneFeature& zone) { zones.push_back(zone); }, scratch);
   const std::string title = "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder));
   std::vector<Note> folderNotes;
+  std::vector<std::string> sceneryNames;  // the scenery folder's files, for notes
 
   // Once the run is done: the map page measured (and refused when too
   // large), every output written and put in place, and what was written.
   auto finish = [&](const Journal* journal) {
     if (htmlFile) {
-      const std::string too_large = PageTooLarge(MeasurePage(zones, folderNotes, features, title));
+      const std::string too_large =
+          PageTooLarge(MeasurePage(zones, folderNotes, sceneryNames, features, title));
       if (!too_large.empty())
         throw std::runtime_error("cannot write " + Named(options.html) + ": " + too_large);
     }
@@ -394,6 +398,7 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Wa
     if (htmlFile) html.emplace(htmlFile->stream(), title);
     if (geojson) geojson->CollectionNotes(folderNotes);
     if (html) html->CollectionNotes(folderNotes);
+    if (html) html->SceneryNames(sceneryNames);
     for (const ZoneFeature& zone : zones) {
       if (geojson) geojson->Zone(zone);
       if (html) html->Zone(zone);
@@ -463,7 +468,8 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Wa
   }
   // The notes of an entry reach the report and the features before the
   // entry does.
-  NoteTaker notes(disk.Search(state.sceneryDir, "*"), [&](const std::vector<Note>& given) {
+  sceneryNames = disk.Search(state.sceneryDir, "*");
+  NoteTaker notes(sceneryNames, [&](const std::vector<Note>& given) {
     text.EntryNotes(given);
     features.EntryNotes(given);
   });
