@@ -293,6 +293,12 @@ class ManyEntries {
         centre = TexCellCentre(bands_, Int16At(cur_ + TexCellRecord::kColumn.at), row, scale_);
         found = true;
       }
+      // A cell neither in the entry's zone nor one of its near misses is
+      // not written, counted or kept: its visitor would do nothing with it.
+      const WalkEntry& e = *entries_[k];
+      if (!CellInZone(e.thresholds, e.zone, centre) &&
+          !(centre && e.nearMisses.Outside(centre->latitude, centre->longitude)))
+        continue;
       moved_ = false;
       visitors_[k]->CellAt(offset, cur_, row, centre);
       found = !moved_;
