@@ -38,6 +38,7 @@
 #include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
 #include "zonelist/zone_entry.h"
+#include "zonelist/zone_list_line.h"
 
 namespace zw::wasm {
 
@@ -245,12 +246,11 @@ extern "C" {
   c.zone = ZoneEntry{};
   c.thresholds.reset();
   c.nearMisses.reset();
-  std::string line(text, n);
-  const size_t start = line.find_first_not_of(' ');
-  line = start == std::string::npos ? std::string() : line.substr(start);
+  const ZoneListLine read = ReadZoneListLine(std::string_view(text, n));
+  const std::string line(read.text);
   std::vector<std::string> reasons;
   std::vector<preview::Note> notes;
-  const bool entry = !line.empty() && line[0] != '!' && line[0] != '#';
+  const bool entry = read.kind == ZoneListLine::kEntry;
   if (entry) reasons = ParseZoneEntry(line, c.zone);
   const bool accepted = entry && !c.zone.filePattern.empty();
   if (accepted) {
