@@ -35,6 +35,11 @@ struct EditorContext {
   // described, which spares an observer that wants only the records near
   // the zone the cost of hearing of every record of a large file.
   const ZoneThresholds* observedArea = nullptr;
+  // When set, with an observer, the texture walks also take the rows
+  // outside the zone whose latitude this zone test may hold, so that the
+  // observer hears of their cells (which stay). zonewipe walks no such row:
+  // they count nothing against the walk's work bound.
+  const ZoneThresholds* heardRows = nullptr;
 };
 
 // The zone test of an editor call: the context's, or one built for it.

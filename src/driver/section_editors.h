@@ -42,6 +42,9 @@ class BglSectionEditors : public SectionEditors {
   // From now on the observer hears only of the records `area` holds (and of
   // the cells and disabled records); null: of all.
   void ObserveOnly(const ZoneThresholds* area) { area_ = area; }
+  // From now on the texture walks also take the rows that `rows` may hold,
+  // for the observer to hear of their cells (EditorContext::heardRows).
+  void HearRows(const ZoneThresholds* rows) { heardRows_ = rows; }
 
  private:
   SceneryOpener& opener_;
@@ -49,6 +52,7 @@ class BglSectionEditors : public SectionEditors {
   float& count_;
   RecordObserver* observer_;
   const ZoneThresholds* area_ = nullptr;
+  const ZoneThresholds* heardRows_ = nullptr;
   // The current entry, and its zone test built once for all its files.
   std::optional<ZoneEntry> zone_;
   std::optional<ZoneThresholds> thresholds_;

@@ -51,6 +51,9 @@ struct Current {
   ZoneEntry zone;
   std::optional<ZoneThresholds> thresholds;
   std::optional<preview::NearMisses> nearMisses;
+  // The near misses' reach and its zone test (which refers to it).
+  ZoneEntry reachZone;
+  std::optional<ZoneThresholds> reach;
 };
 Current& current() {
   static Current c;
@@ -199,13 +202,13 @@ bool Evaluate(int32_t* v) {
     longitude = LongitudeToDegrees(longitudeValue);
     if (inside) v[3] = v[4] = 0;
   }
-  // The preview hears of a grid's cells only in the rows the walk takes,
-  // those whose latitude the zone may hold: the near misses are theirs.
+  // The preview hears of a grid's cells only in the rows its walks take,
+  // those whose latitude the zone or the near misses' reach may hold.
   bool heard = true;
   if (kind == ObjectKind::kTexture) {
-    const std::optional<double> row =
-        TexRowLatitude(bands(), static_cast<int16_t>(v[4]), levelScale(v[5]));
-    heard = row && c.thresholds->LatitudeMayHold(*row);
+    const int16_t row = static_cast<int16_t>(v[4]);
+    heard = TexRowMayHold(bands(), row, levelScale(v[5]), *c.thresholds) ||
+            TexRowMayHold(bands(), row, levelScale(v[5]), *c.reach);
   }
   if (!inside && named && heard) {
     if (const std::optional<double> d = c.nearMisses->Outside(latitude, longitude))
@@ -246,6 +249,7 @@ extern "C" {
   c.zone = ZoneEntry{};
   c.thresholds.reset();
   c.nearMisses.reset();
+  c.reach.reset();
   const ZoneListLine read = ReadZoneListLine(std::string_view(text, n));
   const std::string line(read.text);
   std::vector<std::string> reasons;
@@ -257,6 +261,8 @@ extern "C" {
     OrderCorners(c.zone);
     c.thresholds.emplace(c.zone);
     c.nearMisses.emplace(c.zone);
+    c.reachZone = c.nearMisses->Reach();
+    c.reach.emplace(c.reachZone);
     notes = preview::EntryNotes(line, sceneryNames() ? &*sceneryNames() : nullptr,
                                 [](std::string_view word) { return std::string(word); });
   }
