@@ -279,7 +279,8 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   if (start <= 0) return true;
   const int64_t length = file.Length();
   int64_t steps = kTexStepsPerByte * length;
-  int64_t heardSteps = steps;
+  constexpr bool kHears = requires(Visitor& v, int16_t row) { v.HearRow(row); };
+  [[maybe_unused]] int64_t heardSteps = steps;
   // Two readers of one file: each read asks the file's own view.
   uint8_t entryBuffer[TexDirectoryEntry::kSize];
   uint8_t runBuffer[TexRunRecord::kHeadSize];
@@ -295,18 +296,21 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
     entryKind = e[TexDirectoryEntry::kKind.at];
     const int16_t row = Int16At(e + TexDirectoryEntry::kRow.at);
     int64_t q = start + Int32At(e + TexDirectoryEntry::kRunOffset.at);
-    bool heard = false;
+    [[maybe_unused]] bool heard = false;
     if (!visitor.WalkRow(row)) {
-      if constexpr (requires { visitor.HearRow(row); })
-        heard = heardSteps > 0 && visitor.HearRow(row);
+      if constexpr (kHears) heard = heardSteps > 0 && visitor.HearRow(row);
       if (!heard) {
         if (q < 0) runAt(q);  // throws
         continue;
       }
     }
     for (;;) {
-      if (heard ? --heardSteps < 0 : --steps < 0) {
-        if (heard) break;
+      if constexpr (kHears) {
+        if (heard ? --heardSteps < 0 : --steps < 0) {
+          if (heard) break;  // no more cells heard; the walk goes on
+          return false;
+        }
+      } else if (--steps < 0) {
         return false;
       }
       const uint8_t* r = runAt(q);  // throws for a negative offset
