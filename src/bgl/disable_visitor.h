@@ -95,7 +95,13 @@ class DisableVisitor {
               const std::optional<TexCellPosition>& centre) {
     const bool inside = CellInZone(zone_, entry_, centre);
     [[maybe_unused]] RecordMet met;
-    if constexpr (kObserved) met = DescribeCell(level_, offset, r, row, centre);
+    if constexpr (kObserved) {
+      // A cell that stays, outside the observed area, is not told of (a
+      // cell without a place is).
+      if (!inside && area_ && centre && !area_->MayContain(centre->latitude, centre->longitude))
+        return;
+      met = DescribeCell(level_, offset, r, row, centre);
+    }
     if (inside) {
       // The column at 180 degrees of longitude. A cell whose write fails
       // is not counted: the failure ends the run.
