@@ -82,16 +82,20 @@ void BothObservers::Met(const RecordMet& record) {
 
 namespace {
 
-// The editors of the run, whose observer hears only of the records near
-// each entry's zone (all it needs for the text report).
+// The editors of the run, whose observer hears of the cells of every
+// texture row within reach of each entry's near misses, and, with
+// `nearZoneOnly`, of no record further from the zone (all that the text
+// report needs).
 class NearZoneEditors : public SectionEditors {
  public:
-  explicit NearZoneEditors(BglSectionEditors& editors) : editors_(editors) {}
+  NearZoneEditors(BglSectionEditors& editors, bool nearZoneOnly)
+      : editors_(editors), nearZoneOnly_(nearZoneOnly) {}
   void BeginEntry(const ZoneEntry& zone) override {
     editors_.BeginEntry(zone);
     reach_ = NearMisses(zone).Reach();
     area_.emplace(reach_);
-    editors_.ObserveOnly(&*area_);
+    if (nearZoneOnly_) editors_.ObserveOnly(&*area_);
+    editors_.HearRows(&*area_);
   }
   void Edit(SectionKind section, const std::string& name, int level) override {
     editors_.Edit(section, name, level);
@@ -100,6 +104,7 @@ class NearZoneEditors : public SectionEditors {
 
  private:
   BglSectionEditors& editors_;
+  bool nearZoneOnly_;
   ZoneEntry reach_;
   std::optional<ZoneThresholds> area_;  // over reach_
 };
@@ -200,9 +205,8 @@ void SimulateEntryByEntry(QuietPlatform& quiet, ProgramState& state, RunObserver
                           RecordObserver& records, bool nearZoneOnly) {
   OverlaySceneryOpener opener(quiet.platform.disk, state.sceneryDir);
   BglSectionEditors editors(opener, state.bands, state.fileDeletedCount, &records);
-  NearZoneEditors nearZone(editors);
-  RunZoneLists(quiet.platform, state,
-               nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors, run);
+  NearZoneEditors nearZone(editors, nearZoneOnly);
+  RunZoneLists(quiet.platform, state, nearZone, run);
 }
 
 }  // namespace
