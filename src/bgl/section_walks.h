@@ -254,6 +254,10 @@ inline constexpr int64_t kTexStepsPerByte = 1;
 // records only lie further on), which stays. False when the walk stopped
 // because it had stepped over more than kTexStepsPerByte run records per
 // byte of the file.
+// A visitor that has HearRow(row) may take a declined row all the same,
+// only to hear of its cells (the preview's near misses beside the zone):
+// such rows have a work bound of their own, past which they are passed
+// over, so that they never change where or whether the walk ends.
 template <SectionVisitor Visitor>
 bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::TexSection(level));
@@ -261,6 +265,8 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   if (start <= 0) return true;
   const int64_t length = file.Length();
   int64_t steps = kTexStepsPerByte * length;
+  constexpr bool kHears = requires(Visitor& v, int16_t row) { v.HearRow(row); };
+  [[maybe_unused]] int64_t heardSteps = steps;
   // Two readers of one file: each read asks the file's own view.
   uint8_t entryBuffer[TexDirectoryEntry::kSize];
   uint8_t runBuffer[TexRunRecord::kHeadSize];
@@ -276,12 +282,23 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
     entryKind = e[TexDirectoryEntry::kKind.at];
     const int16_t row = Int16At(e + TexDirectoryEntry::kRow.at);
     int64_t q = start + Int32At(e + TexDirectoryEntry::kRunOffset.at);
+    [[maybe_unused]] bool heard = false;
     if (!visitor.WalkRow(row)) {
-      if (q < 0) runAt(q);  // throws
-      continue;
+      if constexpr (kHears) heard = heardSteps > 0 && visitor.HearRow(row);
+      if (!heard) {
+        if (q < 0) runAt(q);  // throws
+        continue;
+      }
     }
     for (;;) {
-      if (--steps < 0) return false;
+      if constexpr (kHears) {
+        if (heard ? --heardSteps < 0 : --steps < 0) {
+          if (heard) break;  // no more cells heard; the walk goes on
+          return false;
+        }
+      } else if (--steps < 0) {
+        return false;
+      }
       const uint8_t* r = runAt(q);  // throws for a negative offset
       const uint8_t op = r[0];
       TellRead(visitor, WalkRead::kRunRecord, q, op == TexRunRecord::kOp ? 0x1F : 0x1);

@@ -224,7 +224,12 @@ void HtmlPageWriter::Finish() {
   WriteShownTable();
   out_ << ",\"notes\":";
   WriteNotes(out_, notes_, kScript);
-  out_ << ",\"title\":";
+  out_ << ",\"sceneryNames\":[";
+  for (size_t i = 0; i < sceneryNames_.size(); ++i) {
+    if (i > 0) out_ << ',';
+    WriteJsonString(out_, sceneryNames_[i], kScript);
+  }
+  out_ << "],\"title\":";
   WriteJsonString(out_, title_, kScript);
   out_ << ",\"zones\":[";
   for (size_t i = 0; i < zones_.size(); ++i) {

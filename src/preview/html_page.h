@@ -33,6 +33,9 @@ class HtmlPageWriter {
   void Rejected(const RejectedEntry& entry);
   // The notes that belong to no entry, shown apart from the entries.
   void CollectionNotes(const std::vector<Note>& notes) { notes_ = notes; }
+  // The names of the files in the scenery folder, as the notes on entries
+  // see them, for the notes on the page's drafts: the data's "sceneryNames".
+  void SceneryNames(const std::vector<std::string>& names) { sceneryNames_ = names; }
 
   // Writes the zones, the tables the objects refer to, the rejected entries
   // and the page's tail.
@@ -49,6 +52,7 @@ class HtmlPageWriter {
   std::vector<ZoneFeature> zones_;
   std::vector<RejectedEntry> rejected_;
   std::vector<Note> notes_;
+  std::vector<std::string> sceneryNames_;
   // The names that objects refer to by number, numbered as first met.
   Table files_, kinds_, zoneLists_;
   int64_t objects_ = 0;

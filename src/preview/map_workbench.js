@@ -40,8 +40,19 @@ async function start() {
   memory = e.memory;
   e._initialize();
   const encoder = new TextEncoder(), decoder = new TextDecoder();
+  // A text as the bytes it stands for: the data gives a byte that is no
+  // part of a UTF-8 character as a lone surrogate, U+DC80 to U+DCFF.
+  const bytesOf = text => {
+    if (!/[\udc80-\udcff]/.test(text)) return encoder.encode(text);
+    const out = [];
+    for (const ch of text) {
+      const c = ch.codePointAt(0);
+      if (c >= 0xdc80 && c <= 0xdcff) out.push(c - 0xdc00); else out.push(...encoder.encode(ch));
+    }
+    return Uint8Array.from(out);
+  };
   const withText = (text, f) => {
-    const b = encoder.encode(text), p = e.zw_alloc(b.length);
+    const b = bytesOf(text), p = e.zw_alloc(b.length);
     new Uint8Array(memory.buffer, p, b.length).set(b);
     try { return f(p, b.length); } finally { e.zw_free(p); }
   };
@@ -53,11 +64,15 @@ async function start() {
   };
   const baseName = name => name.slice(Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\")) + 1);
   const names = data.files.map(baseName);
-  withText(names.map(n => n + "\n").join(""), (p, n) => e.zw_scenery_names(p, n));
+  // The notes see the scenery folder's files as the preview's do, also
+  // those whose records the page does not hold.
+  withText((data.sceneryNames || names).map(n => n + "\0").join(""), (p, n) => e.zw_scenery_names(p, n));
   // The records as the run leaves them, and a working copy; both in the
   // module's memory (taken before any view of it is made).
   const size = Math.max(N * RECORD * 4, 4);
   const basePtr = e.zw_alloc(size), workPtr = e.zw_alloc(size);
+  // Each record's fate under a line, and a near miss's distance.
+  const fatesPtr = e.zw_alloc(Math.max(N, 1)), nearPtr = e.zw_alloc(Math.max(N * 8, 8));
   const base = new Int32Array(memory.buffer, basePtr, N * RECORD);
   const held = new Uint8Array(N);  // 1: the page holds the record's fields
   for (let i = 0; i < N; i++) {
@@ -77,64 +92,102 @@ async function start() {
     const f = obj.file[i];
     if (!ranges[f]) ranges[f] = [i, i + 1]; else ranges[f][1] = i + 1;
   }
-  engine = { e, memory, withText, cString, names, basePtr, workPtr, held, ranges };
+  engine = { e, memory, withText, cString, names, basePtr, workPtr, fatesPtr, nearPtr, held, ranges };
 }
 
 // Evaluates `lines` in order, each after the zone lists' entries and the
-// lines before it; returns each line's results, with the zones' outlines
-// when `outlines` (a circle's takes the engine some tens of milliseconds,
-// so the last few are kept).
+// lines before it; returns each line's results. With `outline` a number,
+// each zone's outline too: 0 the full one (a circle's takes the engine some
+// tens of milliseconds, so the last few are kept), more a quick one that
+// strays up to that many nautical miles, to follow a drag.
 const outlineCache = new Map();
-function outlineOf(e, cString, zone) {
+function outlineOf(e, cString, zone, toleranceNm) {
+  if (toleranceNm > 0 && zone.shape === "circle") {
+    e.zw_outline(toleranceNm);
+    return JSON.parse(cString(e.zw_result())).rings;
+  }
   const key = JSON.stringify(zone);
   let rings = outlineCache.get(key);
   if (!rings) {
-    e.zw_outline();
+    e.zw_outline(0);
     rings = JSON.parse(cString(e.zw_result())).rings;
     if (outlineCache.size > 32) outlineCache.delete(outlineCache.keys().next().value);
     outlineCache.set(key, rings);
   }
   return rings;
 }
-function evaluateAll(lines, outlines) {
+// With `kept` (the drafts' own updates), the records' fields as they stood
+// before line kept.at (kept.fields) and the results of the lines before it
+// stand in for those lines when kept.at <= kept.valid, the lines before
+// kept.valid being those of kept.results; and the fields before line
+// kept.valid are kept in their turn. So a draft dragged has only itself and
+// the drafts after it decided again.
+function evaluateAll(lines, outline, kept) {
   if (!engine) throw new Error("the engine is not ready: " + (failure || "still loading"));
-  const { e, memory, withText, cString, names, basePtr, workPtr, held, ranges } = engine;
-  new Int32Array(memory.buffer, workPtr, N * RECORD).set(new Int32Array(memory.buffer, basePtr, N * RECORD));
+  const { e, memory, withText, cString, names, basePtr, workPtr, fatesPtr, nearPtr, ranges } = engine;
+  const work = () => new Int32Array(memory.buffer, workPtr, N * RECORD);
   const out = [];
-  for (const line of lines) {
+  let first = 0;
+  if (kept && kept.at > 0 && kept.at <= kept.valid) {
+    work().set(kept.fields);
+    out.push(...kept.results.slice(0, kept.at));
+    first = kept.at;
+  } else {
+    work().set(new Int32Array(memory.buffer, basePtr, N * RECORD));
+    if (kept) kept.at = -1;  // its lines before kept.at may be others now
+  }
+  const keep = j => {
+    if (!kept || j !== kept.valid || j === 0) return;
+    if (!kept.fields) kept.fields = new Int32Array(N * RECORD);
+    kept.fields.set(work());
+    kept.at = j;
+  };
+  for (let j = first; j < lines.length; j++) {
+    keep(j);
+    const line = lines[j];
     const accepted = withText(line, (p, n) => e.zw_parse_line(p, n)) === 1;
     const parse = JSON.parse(cString(e.zw_result()));
-    const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [], rings: [] };
+    const result = { accepted, disabled: [], nearMisses: [], notes: parse.notes, reasons: parse.reasons, zone: parse.zone || null, rows: [], nearRows: [], rings: [], quick: false };
     if (accepted) {
-      if (outlines) result.rings = outlineOf(e, cString, parse.zone);
+      // A line as it was keeps its full outline (from the cache, mostly).
+      const tolerance = kept && j < kept.valid ? 0 : outline;
+      if (outline !== undefined) result.rings = outlineOf(e, cString, parse.zone, tolerance);
+      result.quick = tolerance > 0 && parse.zone.shape === "circle";
+      // A file's records at once (one that the page does not hold has no
+      // kind, and no fate).
       for (let f = 0; f < names.length; f++) {
         if (!ranges[f] || withText(names[f], (p, n) => e.zw_file_matches(p, n)) !== 1) continue;
-        for (let i = ranges[f][0]; i < ranges[f][1]; i++) {
-          if (!held[i]) continue;
-          if (e.zw_evaluate(workPtr + i * RECORD * 4)) {
+        const [from, to] = ranges[f];
+        e.zw_evaluate_all(workPtr + from * RECORD * 4, to - from, fatesPtr + from, nearPtr + from * 8);
+        // Views taken after the calls: the module's memory may have grown.
+        const fates = new Uint8Array(memory.buffer, fatesPtr, N), near = new Float64Array(memory.buffer, nearPtr, N);
+        for (let i = from; i < to; i++) {
+          if (fates[i] === 1) {
             result.disabled.push({ file: data.files[f], offset: obj.offset[i] });
             result.rows.push(i);
-          } else {
-            const d = e.zw_near_miss();
-            if (d === d) {
-              result.nearMisses.push({ file: data.files[f], offset: obj.offset[i], distanceNm: d });
-              result.nearRows.push(i);
-            }
+          } else if (fates[i] === 2) {
+            result.nearMisses.push({ file: data.files[f], offset: obj.offset[i], distanceNm: near[i] });
+            result.nearRows.push(i);
           }
         }
       }
     }
     out.push(result);
   }
+  keep(lines.length);
   return out;
 }
 
 // ---- Lines in the zone list's own forms ----
 // A coordinate rounded to whole seconds: N473259, E0083300; whole minutes
-// are written as minutes (N4733).
+// are written as minutes (N4733). The parser takes no coordinate of 0
+// (N0000 is read as a file word), so one that rounds to 0 is written one
+// second off it, on the side the value lies (north or east for 0 itself):
+// N000001, W0000001.
 function coordinateWord(v, latitude) {
   const letter = latitude ? (v < 0 ? "S" : "N") : (v < 0 ? "W" : "E");
   let s = Math.round(Math.abs(v) * 3600);
+  if (s === 0) s = 1;
   const d = Math.floor(s / 3600); s -= d * 3600;
   const m = Math.floor(s / 60); s -= m * 60;
   const pad = (n, w) => String(n).padStart(w, "0");
@@ -192,11 +245,12 @@ function newDraft(shape) {
   const last = list.lastElementChild && list.lastElementChild.querySelector("input");
   if (last) last.focus();
 }
-// A typed coordinate word read back by the engine's parser, through a
-// line of the draft: the fields show the zone the line gives.
-function draftFields(d, index, box) {
+// A draft's row: its line, and the fields of the zone the engine's parser
+// reads from it (what the line gives, to the second); `out` is where its
+// results are written.
+function draftRow(d, index) {
   const r = results[index];
-  const row = el("div", { class: "draft" }, box);
+  const row = el("div", { class: "draft" });
   const label = `Draft ${index + 1}`;
   const input = el("input", { type: "text", value: d.line, "aria-label": `${label}: its zone-list line`, spellcheck: "false", class: "mono" }, row);
   input.style.width = "100%";
@@ -238,8 +292,13 @@ function draftFields(d, index, box) {
   const del = el("button", { "aria-label": `${label}: delete` }, tools, "Delete");
   del.addEventListener("click", () => { drafts.splice(index, 1); update(); });
   const out = el("div", { class: "hint" }, row);
-  if (!r) return;
-  if (!r.accepted) { out.textContent = "Not accepted: " + (r.reasons.join("; ") || "not an entry"); return; }
+  return { row, out };
+}
+// What a draft's line disables, by kind and by file, its near misses and
+// its notes, in a sentence.
+function summary(r) {
+  if (!r) return "";
+  if (!r.accepted) return "Not accepted: " + (r.reasons.join("; ") || "not an entry");
   const byKind = new Map(), byFile = new Map();
   for (const i of r.rows) {
     const k = data.kinds[obj.kind[i]], f = data.files[obj.file[i]];
@@ -251,43 +310,127 @@ function draftFields(d, index, box) {
   if (byFile.size) text.push([...byFile].map(([f, n]) => `${f}: ${n}`).join(", "));
   if (r.nearRows.length) text.push(`near misses ${r.nearRows.length}`);
   for (const n of r.notes) text.push(n.text);
-  out.textContent = text.join(". ");
+  return text.join(". ");
 }
 
 // ---- Rings on the map ----
+// The outlines and the ringed objects on a canvas of their own, above the
+// page's; the handles, a few, as SVG elements, which the pointer finds.
 const map = document.getElementById("map");
 const SVGNS = "http://www.w3.org/2000/svg";
+const ringCanvas = document.createElement("canvas");
+ringCanvas.setAttribute("id", "workbench-canvas");
+ringCanvas.setAttribute("aria-hidden", "true");
+ringCanvas.style.cssText = "position:absolute;left:0;top:0;width:100%;height:100%;pointer-events:none";
+map.appendChild(ringCanvas);
 const rings = document.createElementNS(SVGNS, "svg");
 rings.setAttribute("id", "workbench-rings");
 rings.setAttribute("aria-hidden", "true");
 rings.style.cssText = "position:absolute;left:0;top:0;width:100%;height:100%;pointer-events:none";
 map.appendChild(rings);
+const RING = "#db2777", NEAR = "#d97706";
+// A ring of radius 7 drawn once, as its pixels that are not clear: their
+// place in an 18-pixel square and their colour (RGBA bytes as one
+// little-endian number, alpha highest).
+const ringSprites = new Map();
+function ringSprite(color, dash, dpr) {
+  const key = `${color} ${dash} ${dpr}`;
+  let sprite = ringSprites.get(key);
+  if (sprite) return sprite;
+  const size = Math.ceil(18 * dpr), c = document.createElement("canvas");
+  c.width = c.height = size;
+  const g = c.getContext("2d");
+  g.setTransform(dpr, 0, 0, dpr, 0, 0);
+  g.strokeStyle = color; g.lineWidth = 2;
+  if (dash) g.setLineDash([3, 2]);
+  g.beginPath(); g.arc(9, 9, 7, 0, 2 * Math.PI); g.stroke();
+  const px = new Int32Array(g.getImageData(0, 0, size, size).data.buffer);
+  const at = [], rgba = [];
+  for (let y = 0; y < size; y++)
+    for (let x = 0; x < size; x++)
+      if (px[y * size + x] >>> 24) { at.push([x, y]); rgba.push(px[y * size + x]); }
+  sprite = { size, at, rgba: Int32Array.from(rgba) };
+  ringSprites.set(key, sprite);
+  return sprite;
+}
+// The rings are written as pixels into an image of the canvas's size, the
+// more opaque pixel winning where two meet (thousands of rings cost a few
+// milliseconds this way, where as many drawing calls cost tens), then
+// drawn in one step; the image is cleared again where they were.
+let image = null, imagePixels = null;
+// The pixels a ring was centred on in this pass (its number): a second
+// ring there would change nothing.
+let ringedAt = null, ringPass = 0;
 function drawRings() {
-  rings.textContent = "";
   const { width, height } = window.zonewipe.view();
-  rings.setAttribute("viewBox", `0 0 ${width} ${height}`);
-  let d = "", near = "", outline = "";
-  const { X, Y } = window.zonewipe.projection;
-  for (const r of results)
-    for (const ring of r.rings)
-      outline += ring.map(([lo, la], k) => `${k ? "L" : "M"}${X(lo).toFixed(1)},${Y(la).toFixed(1)}`).join("") + "Z";
-  for (const r of results) {
-    for (const i of r.rows) { const p = page.xy(i); if (p) d += `M${p[0] + 7},${p[1]}a7,7 0 1,0 -14,0a7,7 0 1,0 14,0`; }
-    for (const i of r.nearRows) { const p = page.xy(i); if (p) near += `M${p[0] + 7},${p[1]}a7,7 0 1,0 -14,0a7,7 0 1,0 14,0`; }
+  const dpr = window.devicePixelRatio || 1;
+  const w = Math.round(width * dpr), h = Math.round(height * dpr);
+  if (ringCanvas.width !== w || ringCanvas.height !== h) { ringCanvas.width = w; ringCanvas.height = h; }
+  const g = ringCanvas.getContext("2d");
+  g.setTransform(1, 0, 0, 1, 0, 0);
+  g.clearRect(0, 0, w, h);
+  if (!image || image.width !== w || image.height !== h) {
+    image = g.createImageData(w, h);
+    imagePixels = new Int32Array(image.data.buffer);
+    ringedAt = new Int32Array(w * h);
   }
-  const path = (dd, color, dash) => {
-    if (!dd) return;
-    const p = document.createElementNS(SVGNS, "path");
-    p.setAttribute("d", dd); p.setAttribute("fill", "none"); p.setAttribute("stroke", color);
-    p.setAttribute("stroke-width", "2");
-    if (dash) p.setAttribute("stroke-dasharray", "3 2");
-    rings.appendChild(p);
+  const { X, Y } = window.zonewipe.projection;
+  let x0 = w, y0 = h, x1 = -1, y1 = -1;
+  const px = imagePixels, { lat, lon } = obj;
+  const ringAll = (list, sprite) => {
+    if (++ringPass > 2e9) { ringedAt.fill(0); ringPass = 1; }
+    const { size, at, rgba } = sprite, half = size >> 1, n = rgba.length;
+    const offsets = Int32Array.from(at, ([x, y]) => (y - half) * w + (x - half));
+    for (const r of results) {
+      const rows = r[list];
+      for (let j = 0; j < rows.length; j++) {
+        const la = lat[rows[j]], lo = lon[rows[j]];
+        if (!(Math.abs(la) <= 90 && Math.abs(lo) <= 180)) continue;  // not on the map
+        const cx = Math.round(X(lo) * dpr), cy = Math.round(Y(la) * dpr);
+        if (!(cx + half >= 0 && cy + half >= 0 && cx - half < w && cy - half < h)) continue;
+        x0 = Math.min(x0, Math.max(cx - half, 0)); x1 = Math.max(x1, Math.min(cx + half, w - 1));
+        y0 = Math.min(y0, Math.max(cy - half, 0)); y1 = Math.max(y1, Math.min(cy + half, h - 1));
+        const base = cy * w + cx;
+        if (cx >= 0 && cy >= 0 && cx < w && cy < h) {
+          if (ringedAt[base] === ringPass) continue;
+          ringedAt[base] = ringPass;
+        }
+        if (cx >= half && cy >= half && cx + half < w && cy + half < h) {
+          for (let k = 0; k < n; k++) {
+            const q = base + offsets[k], v = rgba[k];
+            if ((v >>> 24) > (px[q] >>> 24)) px[q] = v;
+          }
+          continue;
+        }
+        for (let k = 0; k < n; k++) {  // at the edge: only its pixels on the canvas
+          const x = cx + at[k][0] - half, y = cy + at[k][1] - half;
+          if (x < 0 || y < 0 || x >= w || y >= h) continue;
+          const q = base + offsets[k], v = rgba[k];
+          if ((v >>> 24) > (px[q] >>> 24)) px[q] = v;
+        }
+      }
+    }
   };
-  path(outline, "#db2777", true);
-  path(d, "#db2777");
-  path(near, "#d97706", true);
-  // Handles: a rectangle's corners, a circle's east edge (its range), and
-  // each zone's middle (to move it).
+  ringAll("rows", ringSprite(RING, false, dpr));
+  ringAll("nearRows", ringSprite(NEAR, true, dpr));
+  if (x1 >= x0) {
+    g.putImageData(image, 0, 0, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    for (let y = y0; y <= y1; y++) px.fill(0, y * w + x0, y * w + x1 + 1);
+  }
+  // The outlines over them.
+  g.setTransform(dpr, 0, 0, dpr, 0, 0);
+  g.strokeStyle = RING; g.lineWidth = 2; g.setLineDash([3, 2]);
+  g.beginPath();
+  for (const r of results)
+    for (const ring of r.rings) {
+      ring.forEach(([lo, la], k) => k ? g.lineTo(X(lo), Y(la)) : g.moveTo(X(lo), Y(la)));
+      g.closePath();
+    }
+  g.stroke();
+  // Handles: a rectangle's corners, a circle's edge (its range), and each
+  // zone's middle (to move it).
+  rings.textContent = "";
+  rings.setAttribute("viewBox", `0 0 ${width} ${height}`);
   results.forEach((r, k) => {
     const z = r.zone;
     if (!z) return;
@@ -296,16 +439,19 @@ function drawRings() {
       spots.push(["sw", z.lat, z.lon], ["se", z.lat, z.lon2], ["nw", z.lat2, z.lon], ["ne", z.lat2, z.lon2],
                  ["move", (z.lat + z.lat2) / 2, (z.lon + z.lon2) / 2]);
     } else {
+      // The range's handle at the outline's northernmost point: its east
+      // and west ends may run out along the centre's latitude, where the
+      // program's distance holds a sliver of every longitude.
       spots.push(["move", z.lat, z.lon]);
-      let east = null;
-      for (const ring of r.rings) for (const q of ring) if (!east || X(q[0]) > X(east[0])) east = q;
-      if (east) spots.push(["range", east[1], east[0]]);
+      let north = null;
+      for (const ring of r.rings) for (const q of ring) if (!north || q[1] > north[1]) north = q;
+      if (north) spots.push(["range", north[1], north[0]]);
     }
     for (const [role, la, lo] of spots) {
       const h = document.createElementNS(SVGNS, "rect");
       h.setAttribute("x", (X(lo) - 4).toFixed(1)); h.setAttribute("y", (Y(la) - 4).toFixed(1));
       h.setAttribute("width", "8"); h.setAttribute("height", "8");
-      h.setAttribute("fill", "#fff"); h.setAttribute("stroke", "#db2777");
+      h.setAttribute("fill", "#fff"); h.setAttribute("stroke", RING);
       h.style.pointerEvents = "all"; h.style.cursor = role === "move" ? "move" : "crosshair";
       h.dataset.draft = k; h.dataset.role = role;
       rings.appendChild(h);
@@ -323,11 +469,42 @@ function changed() {
     if (label) for (const f of list.querySelectorAll("[aria-label]")) if (f.getAttribute("aria-label") === label) { f.focus(); break; }
   }, 0);
 }
+// Evaluates the drafts and shows their results: while one is dragged, with
+// quick outlines (half a pixel); the rows of the panel are built again only
+// for the drafts whose line changed.
+let updates = 0;
+const kept = { at: -1, valid: 0, fields: null, results: [] };
+let keptLines = [];
 function update() {
-  if (engine) results = evaluateAll(drafts.map(d => d.line), true);
-  list.textContent = "";
-  drafts.forEach((d, i) => draftFields(d, i, list));
+  updates++;
+  const quick = !!(handle || (drawing && drawing.start));
+  if (engine) {
+    // The results that stay: those of the lines as they were, with their
+    // full outline unless a quick one will do.
+    const lines = drafts.map(d => d.line);
+    let valid = 0;
+    while (valid < lines.length && valid < keptLines.length && lines[valid] === keptLines[valid] &&
+           (quick || !results[valid].quick)) valid++;
+    kept.valid = valid;
+    kept.results = results;
+    results = evaluateAll(lines, quick ? 0.5 / window.zonewipe.view().pixelsPerNm : 0, kept);
+    keptLines = lines;
+  }
+  const rows = drafts.map((d, i) => {
+    const key = `${i}\n${d.line}\n${JSON.stringify(results[i] ? results[i].zone : null)}`;
+    if (!d.view || d.view.key !== key) d.view = { key, ...draftRow(d, i) };
+    const text = summary(results[i]);
+    if (d.view.out.textContent !== text) d.view.out.textContent = text;
+    return d.view.row;
+  });
+  rows.forEach((row, i) => { if (list.children[i] !== row) list.insertBefore(row, list.children[i] || null); });
+  while (list.children.length > rows.length) list.lastElementChild.remove();
   drawRings();
+}
+// One update an animation frame, however many pointer moves came.
+let pending = 0;
+function updateSoon() {
+  if (!pending) pending = requestAnimationFrame(() => { pending = 0; update(); });
 }
 
 // A name the zone-list search finds (a .ZNL beside the scenery), and that
@@ -365,7 +542,6 @@ const at = ev => {
   const r = map.getBoundingClientRect(), { LON, LAT } = window.zonewipe.projection;
   return { lat: LAT(ev.clientY - r.top), lon: LON(ev.clientX - r.left) };
 };
-let pending = 0;
 function drawTo(ev) {
   const p = at(ev), s = drawing.start, kinds = WORDS.filter(w => w !== "AIR");
   const z = drawing.shape === "rectangle"
@@ -378,7 +554,7 @@ function drawTo(ev) {
   const line = lineOf(z);
   if (!drawing.draft) { drawing.draft = { line }; drafts.push(drawing.draft); }
   drawing.draft.line = line;
-  if (!pending) pending = requestAnimationFrame(() => { pending = 0; update(); });
+  updateSoon();
 }
 // A handle dragged: the draft's zone follows, and its line with it.
 let handle = null;  // { k, role, zone, start }
@@ -395,7 +571,7 @@ function handleTo(ev) {
     if (handle.role[1] === "w") z.lon = p.lon; else z.lon2 = p.lon;
   }
   drafts[handle.k].line = lineOf(z);
-  if (!pending) pending = requestAnimationFrame(() => { pending = 0; update(); });
+  updateSoon();
 }
 map.addEventListener("pointerdown", ev => {
   const t = ev.target;
@@ -454,6 +630,17 @@ window.zonewipe.distance = (lat1, lon1, lat2, lon2) =>
 // zone list "save zone list" writes.
 window.zonewipePreview.drafts = () => drafts.map((d, i) => ({ line: d.line, disabled: results[i] ? results[i].disabled : [] }));
 window.zonewipePreview.zoneListText = zoneListText;
+// Every record the page holds with its fields as the drafts leave them,
+// after the zone lists' entries: [file, offset, kind, field, field, level].
+window.zonewipePreview.fieldsAfterDrafts = () => {
+  evaluateAll(drafts.map(d => d.line));
+  const w = new Int32Array(engine.memory.buffer, engine.workPtr, N * RECORD), out = [];
+  for (let i = 0; i < N; i++)
+    if (engine.held[i]) out.push([data.files[obj.file[i]], obj.offset[i], w[i * RECORD], w[i * RECORD + 3], w[i * RECORD + 4], w[i * RECORD + 5]]);
+  return out;
+};
+// How many times the drafts' results were worked out and drawn.
+window.zonewipePreview.workbenchUpdates = () => updates;
 // A position typed in the zone list's own forms ("N4727 E00833"), read by
 // the engine's parser as a circle's centre: [latitude, longitude], or null
 // where the parser refuses it or the engine is not there.

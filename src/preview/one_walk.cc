@@ -119,6 +119,8 @@ class ReadWatch {
     changedHigh_ = std::max(changedHigh_, end);
   }
   void Broken() { same_ = false; }
+  // The records the current walk of a texture grid stepped over.
+  int64_t GridSteps() const { return gridSteps_; }
 
   void EndWalk() {
     const bool changed = changedLow_ < changedHigh_;
@@ -136,6 +138,7 @@ class ReadWatch {
     changedHigh_ = high_ = pastEnd_ = writeEnd_ = INT64_MIN;
     curStep_ = 0;
     overlapEnd_ = INT64_MIN;
+    gridSteps_ = 0;
     ++walk_;
   }
 
@@ -165,6 +168,7 @@ class ReadWatch {
   }
   [[gnu::noinline]] void OtherStep(WalkRead what, int64_t at, uint64_t bytes) {
     if (what == WalkRead::kRunRecord) {
+      ++gridSteps_;
       if (at < writeEnd_) same_ = false;
       pastEnd_ = std::max(pastEnd_, curEnd_);
       low_ = std::min(low_, at);
@@ -198,6 +202,7 @@ class ReadWatch {
   int64_t changedLow_ = INT64_MAX, changedHigh_ = INT64_MIN;
   int64_t overlapEnd_ = INT64_MIN;  // of the forward steps' reads that ran on
   int walk_ = 0;
+  int64_t gridSteps_ = 0;
   std::vector<Region> regions_, changes_;
   bool same_ = true;
 };
@@ -245,7 +250,14 @@ class ManyEntries {
     length_ = length;
     watch_.BeginWalk(section != SectionKind::kTex);
   }
-  void EndWalk() { watch_.EndWalk(); }
+  // An entry's own walk of a grid has a work bound for the rows its zone
+  // may hold and another for those only its reach may hold: the one walk
+  // stands for it only while all its steps stay below one bound (at the
+  // bound, it may have passed rows over that the entry's walk takes).
+  void EndWalk() {
+    if (scale_ > 0 && watch_.GridSteps() >= kTexStepsPerByte * length_) watch_.Broken();
+    watch_.EndWalk();
+  }
   // After the last walk: whether one walk stood for one walk per entry.
   bool Same() const { return watch_.Same(); }
 
@@ -268,17 +280,25 @@ class ManyEntries {
       VisitAllOneOf<A, B>(offset, r, b);
   }
 
-  // Each entry's visitor's decision, with the row's latitude found once.
+  // Each entry's visitor's decision, with the row's latitude found once:
+  // a row is walked where an entry's zone may hold it, and its cells go to
+  // the entries whose zone or near-miss reach may hold it (as their own
+  // visitors' WalkRow and HearRow decide).
   bool WalkRow(int16_t row) {
     const std::optional<double> latitude = TexRowLatitude(bands_, row, scale_);
     bool any = false;
+    rowHeard_ = false;
     for (size_t k = 0; k < visitors_.size(); ++k) {
-      rowWalked_[k] =
+      const bool walked =
           visitors_[k] && latitude && entries_[k]->thresholds.LatitudeMayHold(*latitude);
-      any = any || rowWalked_[k];
+      rowWalked_[k] = walked || (visitors_[k] && latitude &&
+                                 entries_[k]->area.LatitudeMayHold(*latitude));
+      any = any || walked;
+      rowHeard_ = rowHeard_ || rowWalked_[k];
     }
     return any;
   }
+  bool HearRow(int16_t) const { return rowHeard_; }
 
   void Cell(int64_t offset, const uint8_t* r, int16_t row) {
     watch_.CellDecision(offset, Bits(TexCellRecord::kColumn));
@@ -377,6 +397,7 @@ class ManyEntries {
   uint8_t local_[64] = {};
   bool moved_ = false;
   std::vector<char> rowWalked_;
+  bool rowHeard_ = false;
 };
 
 // The file as the entries' visitors write it: each write told to the walk's
@@ -433,8 +454,8 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
         std::fill(byEntry.begin(), byEntry.end(), nullptr);
         for (const size_t k : active) {
           const WalkEntry& e = *entries[k];
-          const EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds, &keep[k],
-                                  &e.area};
+          const EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds,
+                                  &keep[k], &e.area, &e.area};
           byEntry[k] = &visitors.emplace_back(ctx, watched, e.thresholds,
                                               WantedKinds(e.zone, section), level);
         }
@@ -460,7 +481,8 @@ void WalkPerEntry(SceneryOpener& opener, const LatitudeBands& bands,
   for (size_t k = 0; k < entries.size(); ++k) {
     const WalkEntry& e = *entries[k];
     KeepForReport keep(e.nearMisses, walks[k].met);
-    EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds, &keep, &e.area};
+    EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds,
+                      &keep, &e.area, &e.area};
     try {
       ForEachEditorCall(e.zone, [&](SectionKind section, int level) {
         EditSection(ctx, section, name, level);

@@ -83,16 +83,20 @@ void BothObservers::Met(const RecordMet& record) {
 
 namespace {
 
-// The editors of the run, whose observer hears only of the records near
-// each entry's zone (all it needs for the text report).
+// The editors of the run, whose observer hears of the cells of every
+// texture row within reach of each entry's near misses, and, with
+// `nearZoneOnly`, of no record further from the zone (all that the text
+// report needs).
 class NearZoneEditors : public SectionEditors {
  public:
-  explicit NearZoneEditors(BglSectionEditors& editors) : editors_(editors) {}
+  NearZoneEditors(BglSectionEditors& editors, bool nearZoneOnly)
+      : editors_(editors), nearZoneOnly_(nearZoneOnly) {}
   void BeginEntry(const ZoneEntry& zone) override {
     editors_.BeginEntry(zone);
     reach_ = NearMisses(zone).Reach();
     area_.emplace(reach_);
-    editors_.ObserveOnly(&*area_);
+    if (nearZoneOnly_) editors_.ObserveOnly(&*area_);
+    editors_.HearRows(&*area_);
   }
   void Edit(SectionKind section, const std::string& name, int level) override {
     editors_.Edit(section, name, level);
@@ -101,6 +105,7 @@ class NearZoneEditors : public SectionEditors {
 
  private:
   BglSectionEditors& editors_;
+  bool nearZoneOnly_;
   ZoneEntry reach_;
   std::optional<ZoneThresholds> area_;  // over reach_
 };
@@ -223,9 +228,8 @@ void SimulateEntryByEntry(QuietPlatform& quiet, ProgramState& state, RunObserver
                           RecordObserver& records, bool nearZoneOnly) {
   OverlaySceneryOpener opener(quiet.platform.disk, state.sceneryDir);
   BglSectionEditors editors(opener, state.bands, state.fileDeletedCount, &records);
-  NearZoneEditors nearZone(editors);
-  RunZoneLists(quiet.platform, state,
-               nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors, run);
+  NearZoneEditors nearZone(editors, nearZoneOnly);
+  RunZoneLists(quiet.platform, state, nearZone, run);
 }
 
 }  // namespace
@@ -353,12 +357,14 @@ std::string Named(const std::string& path) {
 
 // The map page's size, from a page written to nowhere.
 PageSize MeasurePage(const std::vector<ZoneFeature>& zones, const std::vector<Note>& folderNotes,
-                     FeatureCollector& features, const std::string& title) {
+                     const std::vector<std::string>& sceneryNames, FeatureCollector& features,
+                     const std::string& title) {
   ByteCount count;
   std::ostream counted(&count);
   PageSize size;
   HtmlPageWriter page(counted, title);
   page.CollectionNotes(folderNotes);
+  page.SceneryNames(sceneryNames);
   for (const ZoneFeature& zone : zones) page.Zone(zone);
   for (const RejectedEntry& entry : features.rejected()) page.Rejected(entry);
   features.ForEachObject([&](const ObjectFeature& object) {
@@ -419,12 +425,14 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Wa
       options.allObjects, [&](const ZoneFeature& zone) { zones.push_back(zone); }, scratch);
   const std::string title = "zonewipe-preview of " + ForeignText(folder, IsValidUtf8(folder));
   std::vector<Note> folderNotes;
+  std::vector<std::string> sceneryNames;  // the scenery folder's files, for notes
 
   // Once the run is done: the map page measured (and refused when too
   // large), every output written and put in place, and what was written.
   auto finish = [&](const Journal* journal) {
     if (htmlFile) {
-      const std::string too_large = PageTooLarge(MeasurePage(zones, folderNotes, features, title));
+      const std::string too_large =
+          PageTooLarge(MeasurePage(zones, folderNotes, sceneryNames, features, title));
       if (!too_large.empty())
         throw std::runtime_error("cannot write " + Named(options.html) + ": " + too_large);
     }
@@ -434,6 +442,7 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Wa
     if (htmlFile) html.emplace(htmlFile->stream(), title);
     if (geojson) geojson->CollectionNotes(folderNotes);
     if (html) html->CollectionNotes(folderNotes);
+    if (html) html->SceneryNames(sceneryNames);
     for (const ZoneFeature& zone : zones) {
       if (geojson) geojson->Zone(zone);
       if (html) html->Zone(zone);
@@ -503,7 +512,8 @@ PreviewResult RunPreview(Disk& disk, Console& report, const Options& options, Wa
   }
   // The notes of an entry reach the report and the features before the
   // entry does.
-  NoteTaker notes(disk.Search(state.sceneryDir, "*"), [&](const std::vector<Note>& given) {
+  sceneryNames = disk.Search(state.sceneryDir, "*");
+  NoteTaker notes(sceneryNames, [&](const std::vector<Note>& given) {
     text.EntryNotes(given);
     features.EntryNotes(given);
   });

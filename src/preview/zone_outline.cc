@@ -58,13 +58,14 @@ ZoneOutline OutlineRectangle(const ZoneFeature& zone) {
   return outline;
 }
 
-// The point between inside and outside where pred changes, to the last bit:
-// pred(inside) holds and pred(outside) does not; the inside end is returned.
+// The point between inside and outside where pred changes, to the last bit
+// or, given a step, to within it: pred(inside) holds and pred(outside) does
+// not; the inside end is returned.
 template <typename Pred>
-double Edge(double inside, double outside, Pred pred) {
+double Edge(double inside, double outside, Pred pred, double step = 0) {
   for (int i = 0; i < 200; ++i) {
     const double mid = inside + (outside - inside) / 2;
-    if (mid == inside || mid == outside) break;
+    if (mid == inside || mid == outside || std::fabs(outside - inside) < step) break;
     (pred(mid) ? inside : outside) = mid;
   }
   return inside;
@@ -86,7 +87,10 @@ struct Slice {
 // valid longitudes.
 class CircleTracer {
  public:
-  explicit CircleTracer(const ZoneFeature& zone) : entry_(FeatureEntry(zone)) {
+  CircleTracer(const ZoneFeature& zone, double toleranceNm)
+      : entry_(FeatureEntry(zone)),
+        tolerance_(toleranceNm > kOutlineToleranceNm ? toleranceNm : kOutlineToleranceNm),
+        step_(toleranceNm > kOutlineToleranceNm ? toleranceNm / 4 / 60 : 0) {
     centreLat_ = std::clamp(static_cast<double>(entry_.lat1), -kMaxLatitude, kMaxLatitude);
     centreLon_ = std::clamp(static_cast<double>(entry_.lon1), -kMaxLongitude, kMaxLongitude);
     outline_.clipped = centreLat_ != entry_.lat1 || centreLon_ != entry_.lon1;
@@ -119,7 +123,7 @@ class CircleTracer {
       outline_.clipped = true;
       return limit;
     }
-    return Edge(centreLat_, limit, [&](double lat) { return Inside(lat, entry_.lon1); });
+    return Edge(centreLat_, limit, [&](double lat) { return Inside(lat, entry_.lon1); }, step_);
   }
 
   Slice SliceAt(double lat) {
@@ -133,7 +137,8 @@ class CircleTracer {
         outline_.clipped = true;
         return limit;
       }
-      return Edge(centreLon_, limit, [&](double lon) { return Inside(lat, lon); });
+      // The step in degrees of latitude is no more in miles along a parallel.
+      return Edge(centreLon_, limit, [&](double lon) { return Inside(lat, lon); }, step_);
     };
     slice.west = end(-kMaxLongitude);
     slice.east = end(kMaxLongitude);
@@ -157,7 +162,7 @@ class CircleTracer {
     const double midLat = a.lat + (b.lat - a.lat) / 2;
     if (b.lat - a.lat > kFinestStep && midLat != a.lat && midLat != b.lat) {
       const Slice mid = SliceAt(midLat);
-      if (Deviation(a, mid, b) > kOutlineToleranceNm) {
+      if (Deviation(a, mid, b) > tolerance_) {
         Refine(a, mid, slices);
         Refine(mid, b, slices);
         return;
@@ -190,6 +195,8 @@ class CircleTracer {
   }
 
   const ZoneEntry entry_;
+  const double tolerance_;
+  const double step_;  // degrees; 0: each edge to the last bit
   double centreLat_, centreLon_;
   ZoneOutline outline_;
 };
@@ -200,8 +207,8 @@ bool FeatureContains(const ZoneFeature& zone, double latitude, double longitude)
   return ZoneContains(FeatureEntry(zone), latitude, longitude);
 }
 
-ZoneOutline OutlineZone(const ZoneFeature& zone) {
-  return zone.isRectangle ? OutlineRectangle(zone) : CircleTracer(zone).Trace();
+ZoneOutline OutlineZone(const ZoneFeature& zone, double toleranceNm) {
+  return zone.isRectangle ? OutlineRectangle(zone) : CircleTracer(zone, toleranceNm).Trace();
 }
 
 }  // namespace zw::preview

@@ -29,7 +29,11 @@ struct ZoneOutline {
 // How far a drawn circle may stray from the decision's edge, horizontally.
 inline constexpr double kOutlineToleranceNm = 0.005;
 
-ZoneOutline OutlineZone(const ZoneFeature& zone);
+// A circle's rings stray at most toleranceNm from the decision's edge. A
+// tolerance above kOutlineToleranceNm gives a quick outline, to follow a
+// zone being dragged: its edges are found to a quarter of the tolerance,
+// not to the last bit, and it may stray up to 1.25 times the tolerance.
+ZoneOutline OutlineZone(const ZoneFeature& zone, double toleranceNm = kOutlineToleranceNm);
 
 // The entry that the feature describes: its corners or centre and range
 // narrowed back to the entry's singles.

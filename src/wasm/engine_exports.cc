@@ -38,6 +38,7 @@
 #include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
 #include "zonelist/zone_entry.h"
+#include "zonelist/zone_list_line.h"
 
 namespace zw::wasm {
 
@@ -45,11 +46,15 @@ namespace {
 
 constexpr int kRecordValues = 6;
 
-// The current entry and what it needs per record.
+// The current entry and what it needs per record: its thresholds, its near
+// misses, and the thresholds of their reach, which hold every near miss:
+// only the records in that reach's latitudes are looked at for them.
 struct Current {
   ZoneEntry zone;
   std::optional<ZoneThresholds> thresholds;
   std::optional<preview::NearMisses> nearMisses;
+  ZoneEntry reach;
+  std::optional<ZoneThresholds> area;  // over reach
 };
 Current& current() {
   static Current c;
@@ -179,32 +184,37 @@ bool Evaluate(int32_t* v) {
   // The entry's editors walk a kind's section when it names the kind, and
   // the VOR/ILS section disables only the kinds it names.
   const bool named = FlagSet(c.zone.*KindWordOf(kind).flag);
-  double latitude, longitude;
-  bool inside;
+  double latitude = std::numeric_limits<double>::quiet_NaN(), longitude = latitude;
+  bool inside, heard;
   if (kind == ObjectKind::kTexture) {
     if (v[5] < 1 || v[5] > 6) return false;
     const std::optional<TexCellPosition> centre =
         TexCellCentre(bands(), static_cast<int16_t>(v[3]), static_cast<int16_t>(v[4]),
                       levelScale(v[5]));
     inside = named && CellInZone(*c.thresholds, c.zone, centre);
-    latitude = centre ? centre->latitude : std::numeric_limits<double>::quiet_NaN();
-    longitude = centre ? centre->longitude : std::numeric_limits<double>::quiet_NaN();
+    if (centre) {
+      latitude = centre->latitude;
+      longitude = centre->longitude;
+    }
+    // The preview hears of a grid's cells only in the rows its walks take,
+    // those whose latitude the zone or the near misses' reach may hold.
+    const int16_t row = static_cast<int16_t>(v[4]);
+    heard = TexRowMayHold(bands(), row, levelScale(v[5]), *c.thresholds) ||
+            TexRowMayHold(bands(), row, levelScale(v[5]), *c.area);
     if (inside) v[3] = 128 * levelScale(v[5]);
   } else {
     int32_t latitudeValue, longitudeValue;
     DecodeValues(kind, v, latitudeValue, longitudeValue);
     inside = named && c.thresholds->Contains(latitudeValue, longitudeValue);
-    latitude = LatitudeToDegrees(latitudeValue);
-    longitude = LongitudeToDegrees(longitudeValue);
+    // Of the other records, those in the latitudes of the near misses'
+    // reach (its band: the whole test would trace a circle's distance once
+    // more, which the near miss's own test then traces again).
+    heard = !inside && named && c.area->band().Holds(latitudeValue);
+    if (heard) {
+      latitude = LatitudeToDegrees(latitudeValue);
+      longitude = LongitudeToDegrees(longitudeValue);
+    }
     if (inside) v[3] = v[4] = 0;
-  }
-  // The preview hears of a grid's cells only in the rows the walk takes,
-  // those whose latitude the zone may hold: the near misses are theirs.
-  bool heard = true;
-  if (kind == ObjectKind::kTexture) {
-    const std::optional<double> row =
-        TexRowLatitude(bands(), static_cast<int16_t>(v[4]), levelScale(v[5]));
-    heard = row && c.thresholds->LatitudeMayHold(*row);
   }
   if (!inside && named && heard) {
     if (const std::optional<double> d = c.nearMisses->Outside(latitude, longitude))
@@ -245,18 +255,20 @@ extern "C" {
   c.zone = ZoneEntry{};
   c.thresholds.reset();
   c.nearMisses.reset();
-  std::string line(text, n);
-  const size_t start = line.find_first_not_of(' ');
-  line = start == std::string::npos ? std::string() : line.substr(start);
+  c.area.reset();
+  const ZoneListLine read = ReadZoneListLine(std::string_view(text, n));
+  const std::string line(read.text);
   std::vector<std::string> reasons;
   std::vector<preview::Note> notes;
-  const bool entry = !line.empty() && line[0] != '!' && line[0] != '#';
+  const bool entry = read.kind == ZoneListLine::kEntry;
   if (entry) reasons = ParseZoneEntry(line, c.zone);
   const bool accepted = entry && !c.zone.filePattern.empty();
   if (accepted) {
     OrderCorners(c.zone);
     c.thresholds.emplace(c.zone);
     c.nearMisses.emplace(c.zone);
+    c.reach = c.nearMisses->Reach();
+    c.area.emplace(c.reach);
     notes = preview::EntryNotes(line, sceneryNames() ? &*sceneryNames() : nullptr,
                                 [](std::string_view word) { return std::string(word); });
   }
@@ -301,13 +313,14 @@ extern "C" {
   return accepted;
 }
 
-// The names of the files in the folder the entries' search looks in, one a
-// line ("\n" after each), for the notes on the lines parsed after.
+// The names of the files in the folder the entries' search looks in, each
+// ended by a NUL byte (which no file name holds, where a newline may be),
+// for the notes on the lines parsed after.
 [[clang::export_name("zw_scenery_names")]] void zw_scenery_names(const char* text, size_t n) {
   std::vector<std::string> names;
   std::string_view rest(text, n);
   while (!rest.empty()) {
-    const size_t end = rest.find('\n');
+    const size_t end = rest.find('\0');
     names.emplace_back(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
@@ -357,26 +370,32 @@ extern "C" {
 [[clang::export_name("zw_evaluate")]] int zw_evaluate(int32_t* record) { return Evaluate(record); }
 [[clang::export_name("zw_near_miss")]] double zw_near_miss() { return lastNearMiss(); }
 
-// zw_evaluate for `count` records one after the other; `disabled` (one byte
-// per record) receives each fate. Returns how many it disabled.
+// zw_evaluate for `count` records one after the other; `fates` (one byte
+// per record) receives each fate: 1 disabled, 2 a near miss (its distance
+// then in `nearMiss`, one double per record, unless that is null), 0 kept.
+// Returns how many it disabled.
 [[clang::export_name("zw_evaluate_all")]] int zw_evaluate_all(int32_t* records, int count,
-                                                               uint8_t* disabled) {
+                                                               uint8_t* fates, double* nearMiss) {
   int total = 0;
   for (int i = 0; i < count; ++i) {
-    disabled[i] = static_cast<uint8_t>(Evaluate(records + kRecordValues * i));
-    total += disabled[i];
+    const bool disabled = Evaluate(records + kRecordValues * i);
+    const double d = lastNearMiss();
+    fates[i] = disabled ? 1 : d == d ? 2 : 0;
+    if (nearMiss && fates[i] == 2) nearMiss[i] = d;
+    total += disabled;
   }
   return total;
 }
 
 // The current entry's outline as the map draws it (OutlineZone: traced
-// along the zone decision), into zw_result as JSON: {"rings": [[[lon, lat],
-// ...], ...], "clipped"}. Returns how many rings.
-[[clang::export_name("zw_outline")]] int zw_outline() {
+// along the zone decision, a circle's within toleranceNm of its edge: 0 for
+// the preview's own outline), into zw_result as JSON: {"rings": [[[lon,
+// lat], ...], ...], "clipped"}. Returns how many rings.
+[[clang::export_name("zw_outline")]] int zw_outline(double toleranceNm) {
   const Current& c = current();
   preview::ZoneOutline outline;
   if (c.thresholds) {
-    outline = preview::OutlineZone(preview::FeatureShape(c.zone));
+    outline = preview::OutlineZone(preview::FeatureShape(c.zone), toleranceNm);
   }
   std::ostringstream out;
   out << "{\"rings\":[";

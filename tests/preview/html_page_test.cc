@@ -99,10 +99,14 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   page.Rejected(RejectedEntry{"R.ZNL", 9, "LSZH N4727 E00833 VOR", {"No range", "No file name"}});
   EXPECT_EQ(out.str().find("Z.ZNL"), std::string::npos) << "zones wait for the end";
   EXPECT_EQ(out.str().find("R.ZNL"), std::string::npos) << "rejected entries wait for the end";
+  // The folder's names for the notes on drafts, those the page holds no
+  // record of too.
+  page.SceneryNames({"A.BGL", "B.BGL", "C.BGL", "README.TXT"});
   page.Finish();
   const std::string html = out.str();
   EXPECT_NE(html.find(R"(],"files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
-                      R"("zoneLists":["Z.ZNL","Y.ZNL","X.ZNL"],"shown":[],"notes":[],"title":"zonewipe-preview","zones":[)"),
+                      R"("zoneLists":["Z.ZNL","Y.ZNL","X.ZNL"],"shown":[],"notes":[],)"
+                      R"("sceneryNames":["A.BGL","B.BGL","C.BGL","README.TXT"],"title":"zonewipe-preview","zones":[)"),
             std::string::npos);
   EXPECT_NE(html.find(R"("zoneList":"Z.ZNL","line":3,)"), std::string::npos);
   EXPECT_NE(html.find("\n],\"rejected\":[\n"

@@ -18,6 +18,7 @@
 #include "preview/text_report.h"
 #include "scenery_builder/description.h"
 #include "scenery_builder/position_values.h"
+#include "support/coordinate_words.h"
 #include "support/memory_disk.h"
 #include "support/memory_output.h"
 
@@ -125,30 +126,18 @@ class Generator {
     }
   }
 
-  static std::string Word(double v, bool latitude) {
-    const char letter = latitude ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E');
-    const double a = std::abs(v);
-    const int degrees = static_cast<int>(a);
-    int minutes = static_cast<int>((a - degrees) * 60);
-    if (degrees == 0 && minutes == 0) minutes = 1;
-    char text[16];
-    std::snprintf(text, sizeof text, latitude ? "%c%02d%02d" : "%c%03d%02d", letter, degrees,
-                  minutes);
-    return text;
-  }
-
   std::string Entry() {
     static const char* patterns[] = {"*", "*", "A", "B*", "?", "CC"};
     static const char* kinds[] = {"VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX", "AIR"};
     const Centre c = kCentres[Pick(3)];
     std::string entry = patterns[Pick(6)];
     if (Chance(0.5)) {
-      entry += " " + Word(c.lat + Jitter(0.2), true) + " " + Word(c.lon + Jitter(0.2), false) +
-               " " + std::to_string(1 + Pick(25));
+      entry += " " + CoordinateWord(c.lat + Jitter(0.2), true) + " " +
+               CoordinateWord(c.lon + Jitter(0.2), false) + " " + std::to_string(1 + Pick(25));
     } else {
       const double h = 0.03 + std::abs(Jitter(0.3)), w = 0.03 + std::abs(Jitter(0.3));
-      entry += " " + Word(c.lat - h, true) + " " + Word(c.lon - w, false) + " " +
-               Word(c.lat + h, true) + " " + Word(c.lon + w, false);
+      entry += " " + CoordinateWord(c.lat - h, true) + " " + CoordinateWord(c.lon - w, false) +
+               " " + CoordinateWord(c.lat + h, true) + " " + CoordinateWord(c.lon + w, false);
     }
     int named = 0;
     for (const char* k : kinds)

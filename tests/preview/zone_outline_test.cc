@@ -101,16 +101,17 @@ void PrintTo(const CircleCase& c, std::ostream* os) { *os << c.name; }
 
 class CircleOutline : public ::testing::TestWithParam<CircleCase> {};
 
-TEST_P(CircleOutline, DrawnEdgeAndDecisionAgreeWithinAHundredthOfAMile) {
-  const CircleCase& c = GetParam();
+// The outline traced to toleranceNm and the decision agree within
+// agreementNm.
+void ExpectOutlineFollowsDecision(const CircleCase& c, double toleranceNm, double agreementNm) {
   const ZoneFeature zone = Circle(c.lat, c.lon, c.rangeNm);
-  const ZoneOutline outline = OutlineZone(zone);
+  const ZoneOutline outline = OutlineZone(zone, toleranceNm);
   ASSERT_FALSE(outline.rings.empty());
   ExpectWellFormed(outline);
   EXPECT_EQ(outline.clipped, c.clipped);
 
   // Every point of the drawn edge, its vertices and between them, has the
-  // decision's edge within 0.01 nm: a point that close on one side is
+  // decision's edge within agreementNm: a point that close on one side is
   // inside and one on another side is outside.
   int checked = 0;
   for (const auto& ring : outline.rings) {
@@ -119,8 +120,8 @@ TEST_P(CircleOutline, DrawnEdgeAndDecisionAgreeWithinAHundredthOfAMile) {
         const double lat = ring[i].lat + t * (ring[i + 1].lat - ring[i].lat);
         const double lon = ring[i].lon + t * (ring[i + 1].lon - ring[i].lon);
         if (OnValidEdge(lat, lon)) continue;
-        const double dLat = kAgreementNm / 60;
-        const double dLon = kAgreementNm / (60 * std::cos(lat * kRadians));
+        const double dLat = agreementNm / 60;
+        const double dLon = agreementNm / (60 * std::cos(lat * kRadians));
         bool in = false, out = false;
         for (int k = 0; k < 16; ++k) {
           const double bearing = k * 22.5 * kRadians;
@@ -136,7 +137,7 @@ TEST_P(CircleOutline, DrawnEdgeAndDecisionAgreeWithinAHundredthOfAMile) {
   EXPECT_GT(checked, 200);
 
   // And the other way: wherever drawing and decision disagree, the drawn
-  // edge is within 0.01 nm. Points are spread around the edge.
+  // edge is within agreementNm. Points are spread around the edge.
   std::mt19937_64 random(1);
   std::uniform_real_distribution<double> unit(0, 1);
   double south = 90, north = -90, west = 180, east = -180;
@@ -154,8 +155,27 @@ TEST_P(CircleOutline, DrawnEdgeAndDecisionAgreeWithinAHundredthOfAMile) {
     bool drawn = false;
     for (const auto& ring : outline.rings) drawn = drawn != InRing(ring, lat, lon);
     if (drawn != Decides(zone, lat, lon)) {
-      EXPECT_LT(NmToRings(outline, lat, lon), kAgreementNm) << lat << " " << lon;
+      EXPECT_LT(NmToRings(outline, lat, lon), agreementNm) << lat << " " << lon;
     }
+  }
+}
+
+TEST_P(CircleOutline, DrawnEdgeAndDecisionAgreeWithinAHundredthOfAMile) {
+  ExpectOutlineFollowsDecision(GetParam(), kOutlineToleranceNm, kAgreementNm);
+}
+
+// The quick outline that follows a drag keeps within its own tolerance.
+// (A circle centred beyond 180 holds, along its centre's latitude, a sliver
+// thinner than that, which only the full outline follows.)
+TEST(ZoneOutline, QuickOutlineAgreesWithinItsTolerance) {
+  const CircleCase cases[] = {{"Demo", 47.45, 8.55, 8, false},
+                              {"Equator", 0, 0, 60, false},
+                              {"Far north", 70, -20, 300, false},
+                              {"Past the antimeridian", 10, 179.9, 30, true},
+                              {"Over the pole", 89.9, 45, 30, true}};
+  for (const CircleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectOutlineFollowsDecision(c, 0.1, 0.125 + kAgreementNm);
   }
 }
 

@@ -57,7 +57,7 @@ function load(wasmPath) {
     },
     // The scenery folder's file names, for the notes.
     sceneryNames(names) {
-      withText(names.map((n) => n + '\n').join(''), (p, n) => e.zw_scenery_names(p, n));
+      withText(names.map((n) => n + '\0').join(''), (p, n) => e.zw_scenery_names(p, n));
     },
     fileMatches(name) { return withText(name, (p, n) => e.zw_file_matches(p, n)) === 1; },
     // The records of a scenery file's bytes, in a buffer of the module's

@@ -45,7 +45,7 @@ for (const line of ['* N4730 E00830 12 VOR ILS NDB IMO COM SCE TEX',
     // A fresh copy each run: a disable changes the fields.
     new Int32Array(engine.memory().buffer, pointer, records.length).set(records);
     const start = process.hrtime.bigint();
-    count = e.zw_evaluate_all(pointer, kRecords, disabled);
+    count = e.zw_evaluate_all(pointer, kRecords, disabled, 0);
     times.push(Number(process.hrtime.bigint() - start) / 1e6);
   }
   times.sort((a, b) => a - b);

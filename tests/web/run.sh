@@ -12,9 +12,11 @@
 #                             the build puts it into the page) on a canvas of
 #                             its own, and in the fixture tool's page; its
 #                             pictures go to basemap-*.png in BUILD_DIR
-#   workbench BGLBUILD PREVIEW DEMO
+#   workbench BGLBUILD PREVIEW DEMO ZONEWIPE ENGINE
 #                             the zone workbench on the demo's page: its
-#                             drafts' disables against the preview's
+#                             drafts' disables against the preview's, its
+#                             saved zone list run by ZONEWIPE (ENGINE: the
+#                             WebAssembly module, to read the files back)
 #   basemapdata               tools/basemap/prepare.mjs, from its own node
 #                             modules, makes src/preview/basemap.txt as it is
 #   validate FILE             any GeoJSON file through the validator
@@ -109,7 +111,7 @@ case $check in
     node "$src/basemap_test.mjs" --chromium "$chromium" --shots "$bin" "$3" "$work/page.html" ;;
   workbench)
     node "$src/workbench_test.mjs" --chromium "$chromium" "$1" "$2" "$3" "$work" \
-      "$src/../wasm/scenery_sets.js" ;;
+      "$src/../wasm/scenery_sets.js" "$4" "$5" ;;
   basemapdata)
     node "$src/../../tools/basemap/prepare.mjs" "$work/basemap.txt" >/dev/null
     cmp "$work/basemap.txt" "$src/../../src/preview/basemap.txt" ||

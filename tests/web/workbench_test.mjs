@@ -10,8 +10,14 @@
 // with the engine's parser, to the zone given; the panel makes a draft from
 // the keyboard; offline, without a console error.
 //
-//   node workbench_test.mjs --chromium CHROMIUM BGLBUILD PREVIEW DEMO_DIR WORK SETS_JS
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+// Drafts drawn with the mouse, typed into the panel and moved by their
+// handles near the poles, at the 180° column and around 0°N 0°E agree with
+// the preview too; and each page's saved zone list, run by zonewipe /E on a
+// copy of the scenery, changes exactly the records its drafts listed, and
+// leaves them as the page's engine said.
+//
+//   node workbench_test.mjs --chromium CHROMIUM BGLBUILD PREVIEW DEMO_DIR WORK SETS_JS ZONEWIPE ENGINE
+import { copyFileSync, cpSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -23,8 +29,9 @@ const puppeteer = require("puppeteer-core");
 const args = process.argv.slice(2);
 let chromium = "/usr/bin/chromium";
 if (args[0] === "--chromium") { chromium = args[1]; args.splice(0, 2); }
-const [bglbuild, preview, demo, work, setsModule] = args;
+const [bglbuild, preview, demo, work, setsModule, zonewipe, enginePath] = args;
 const { makeSet, parseReport } = createRequire(import.meta.url)(resolve(setsModule));
+const engine = createRequire(import.meta.url)(resolve(setsModule, "../engine.js")).load(enginePath);
 const failures = [];
 const check = (ok, what) => { if (!ok) failures.push(what); };
 
@@ -41,11 +48,11 @@ execFileSync(preview, ["--all-objects", "--html", pageFile, folder], { stdio: "i
 function previewDisables(line) {
   return previewOf("ZZDRAFT.ZNL", "! draft\r\n" + line + "\r\n", 2);
 }
-// The same for line `line` of a zone list `name` holding `text`.
-function previewOf(name, text, line) {
-  const draft = join(folder, name);
+// The same for line `line` of a zone list `name` holding `text`, in `dir`.
+function previewOf(name, text, line, dir = folder) {
+  const draft = join(dir, name);
   writeFileSync(draft, text);
-  const geojson = JSON.parse(execFileSync(preview, ["--geojson", "-", folder], { encoding: "utf8", maxBuffer: 1 << 28 }));
+  const geojson = JSON.parse(execFileSync(preview, ["--geojson", "-", dir], { encoding: "utf8", maxBuffer: 1 << 28 }));
   execFileSync("rm", ["-f", draft]);
   const disabled = [], near = [];
   for (const f of geojson.features) {
@@ -55,6 +62,57 @@ function previewOf(name, text, line) {
     for (const by of p.nearMissOf || []) if (by.zoneList === name && by.line === line) near.push(`${p.file}@${p.offset}:${by.distanceNm}`);
   }
   return { disabled: disabled.sort(), near: near.sort() };
+}
+
+// The saved zone list `saved` of the drafts on `page`, run by zonewipe /E
+// on a copy of `dir` after the zone lists' own entries, against a run of
+// those entries alone: every byte that differs lies in a record that a
+// draft listed as disabled, and every record the page holds reads back (by
+// the engine's walks) with the fields the page's engine left it.
+function copyOf(dir, name, saved) {
+  const copy = join(work, name);
+  rmSync(copy, { recursive: true, force: true });
+  cpSync(dir, copy, { recursive: true });
+  for (const f of readdirSync(copy)) if (/^ZZDRAFTS?\.ZNL$|\.html$/i.test(f)) rmSync(join(copy, f));
+  if (saved) writeFileSync(join(copy, "ZZDRAFTS.ZNL"), saved);
+  execFileSync(zonewipe, ["/E"], { cwd: copy, stdio: "ignore" });
+  return copy;
+}
+async function runMatchesPage(page, label, dir) {
+  const saved = await page.evaluate(() => window.zonewipePreview.zoneListText());
+  const fields = await page.evaluate(() => window.zonewipePreview.fieldsAfterDrafts());
+  const drafts = await page.evaluate(() => window.zonewipePreview.drafts());
+  const listed = new Set(drafts.flatMap(d => d.disabled.map(r => `${r.file}@${r.offset}`)));
+  const entries = copyOf(dir, label + "-entries", null), withDrafts = copyOf(dir, label + "-drafts", saved);
+  const changed = new Set();
+  for (const f of readdirSync(dir).filter(f => /\.BGL$/i.test(f))) {
+    const a = readFileSync(join(entries, f)), b = readFileSync(join(withDrafts, f));
+    check(a.length === b.length, `${label}: ${f} is ${a.length} bytes after the entries, ${b.length} after the drafts`);
+    const scan = engine.scan(b), read = new Map();
+    for (let i = 0; i < scan.count; i++) {
+      const v = engine.record(scan, i), offset = (v[1] >>> 0) + v[2] * 4294967296;
+      if (!read.has(offset)) read.set(offset, []);
+      read.get(offset).push([v[0], v[3], v[4], v[5]]);
+    }
+    engine.exports.zw_free(scan.pointer);
+    for (const [file, offset, kind, x, y, level] of fields) {
+      if (file.replace(/^.*[\\/]/, "") !== f) continue;
+      const got = read.get(offset) || [];
+      check(got.some(v => v[0] === kind && v[1] === x && v[2] === y && (kind !== 6 || v[3] === level)),
+            `${label}: ${f}@${offset} reads ${JSON.stringify(got)} after the run, the page left [${kind},${x},${y},${level}]`);
+    }
+    const starts = [...read.keys()].sort((x, y) => x - y);
+    for (let at = 0; at < Math.min(a.length, b.length); at++) {
+      if (a[at] === b[at]) continue;
+      let lo = 0, hi = starts.length - 1, owner = -1;
+      while (lo <= hi) { const mid = (lo + hi) >> 1; if (starts[mid] <= at) { owner = starts[mid]; lo = mid + 1; } else hi = mid - 1; }
+      const key = `${f}@${owner}`;
+      if (!changed.has(key)) check(listed.has(key), `${label}: byte ${at} of ${f} changed, in ${owner < 0 ? "no record" : "record " + key}, which no draft listed`);
+      changed.add(key);
+    }
+  }
+  check(changed.size > 0, `${label}: the saved drafts changed nothing in the run`);
+  return changed.size;
 }
 
 const browser = await puppeteer.launch({ executablePath: chromium, headless: "new", args: ["--no-sandbox"] });
@@ -158,18 +216,27 @@ try {
     { shape: "rectangle", lat: -33.91234, lon: 151.1, lat2: -33.5, lon2: 151.4321, kinds: ["TEX"], file: "AB*" },
     { shape: "circle", lat: 10.5, lon: -179.99, rangeNm: 12, kinds: ["NDB", "IMO", "ILS", "COM"], file: "*" },
     { shape: "rectangle", lat: 0.01, lon: -0.02, lat2: 0.5, lon2: 0.25, kinds: ["VOR"], file: "*" },
+    // 0° has no form the parser takes: one second off it, north and east
+    // for 0 itself, else on the value's side.
+    { shape: "circle", lat: 0, lon: 0, rangeNm: 5, kinds: ["VOR"], file: "*", line: "* N000001 E0000001 5 VOR", at: [1 / 3600, 1 / 3600] },
+    { shape: "rectangle", lat: -0.0001, lon: 0.0001, lat2: 0.2, lon2: -0.00005, kinds: ["SCE"], file: "*",
+      line: "* S000001 E0000001 N0012 W0000001 SCE", at: [-1 / 3600, -1 / 3600, 0.2, 1 / 3600] },
   ];
   for (const z of zones) {
     const r = await page.evaluate(z => { const line = window.zonewipe.lineOf(z); return { line, ...window.zonewipe.evaluate(line) }; }, z);
     const sec = v => Math.round(v * 3600) / 3600;
     const near = (a, b) => Math.abs(a - b) < 1e-5;
-    const ok = r.accepted && r.zone && r.zone.shape === z.shape && r.zone.file === z.file &&
+    const placed = z.at && r.zone && (z.shape === "circle"
+      ? near(r.zone.lat, z.at[0]) && near(r.zone.lon, z.at[1])
+      : near(r.zone.lat, z.at[0]) && near(r.zone.lon, z.at[1]) && near(r.zone.lat2, z.at[2]) && near(r.zone.lon2, z.at[3]));
+    const ok = z.at ? r.accepted && r.line === z.line && placed :
+      r.accepted && r.zone && r.zone.shape === z.shape && r.zone.file === z.file &&
       JSON.stringify([...r.zone.kinds].sort()) === JSON.stringify([...z.kinds].sort()) &&
       (z.shape === "circle"
         ? near(r.zone.lat, sec(z.lat)) && near(r.zone.lon, sec(z.lon)) && near(r.zone.rangeNm, z.rangeNm)
         : near(r.zone.lat, Math.min(sec(z.lat), sec(z.lat2))) && near(r.zone.lat2, Math.max(sec(z.lat), sec(z.lat2))) &&
           near(r.zone.lon, Math.min(sec(z.lon), sec(z.lon2))) && near(r.zone.lon2, Math.max(sec(z.lon), sec(z.lon2))));
-    check(ok, `lineOf(${JSON.stringify(z)}) = "${r.line}" parses to ${JSON.stringify(r.zone)} (accepted ${r.accepted})`);
+    check(ok, `lineOf(${JSON.stringify(z)}) = "${r.line}" parses to ${JSON.stringify(r.zone)} (accepted ${r.accepted}, notes ${JSON.stringify(r.notes)})`);
   }
 
   // The keyboard alone: a new circle, then its line typed.
@@ -243,6 +310,135 @@ try {
     check(JSON.stringify(got) === JSON.stringify(want),
           `saved draft ${k + 1} "${d.line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
   });
+
+  const demoChanged = await runMatchesPage(page, "demo", folder);
+
+  // Near the poles, at the 180° column and around 0°N 0°E: a page of
+  // objects of every kind around the place (an entry of the place's own
+  // before the drafts), a circle and a rectangle drawn there, a line typed
+  // into the panel, the rectangle moved and the circle's range drawn out by
+  // their handles; each draft against the preview, and the saved list run.
+  const places = [
+    { name: "north", lat: 89.5, lon: 20, typed: "* N8920 E00000 N8959 E17959 VOR ILS NDB IMO COM SCE TEX" },
+    { name: "south", lat: -89.55, lon: -100, typed: "* S8930 W10000 40 VOR ILS NDB IMO COM SCE TEX" },
+    { name: "column", lat: 10, lon: 179.9, typed: "* N0950 E17950 N1010 E18000 VOR ILS NDB IMO COM SCE TEX" },
+    { name: "origin", lat: 0, lon: 0, typed: "* S0005 W00005 N0005 E00005 VOR ILS NDB IMO COM SCE TEX" },
+  ];
+  let placeDrafts = 0, placeDisabled = 0, placeChanged = 0;
+  for (const [n, place] of places.entries()) {
+    const dir = join(work, "place-" + place.name);
+    mkdirSync(dir, { recursive: true });
+    let random = 7 + n;
+    const next = () => (random = (random * 48271) % 2147483647) / 2147483647;
+    const near = () => {
+      const lat = Math.max(-89.999, Math.min(89.999, place.lat + (next() - 0.5) * 0.5));
+      let lon = place.lon + (next() - 0.5) * (Math.abs(place.lat) > 80 ? 120 : 0.5);
+      lon = Math.max(-179.995, Math.min(179.995, lon > 180 ? lon - 360 : lon < -180 ? lon + 360 : lon));
+      return `${lat.toFixed(6)} ${lon.toFixed(6)}`;
+    };
+    const kinds = () => ["vor", "ndb", "com", "object 5", "marker outer", "texcellat 3", "texcellat 5"][Math.floor(next() * 7)];
+    let description = "file P.BGL\n";
+    for (let i = 0; i < 120; i++) description += `${kinds()} ${near()}\n`;
+    writeFileSync(join(dir, "scenery.txt"), description);
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    rmSync(join(dir, "scenery.txt"));
+    // Its own entries: one that disables, one of no kind that the page opens on.
+    const own = rangeNm => page.evaluate((lat, lon, rangeNm) => window.zonewipe.lineOf({
+      shape: "circle", lat, lon, rangeNm, kinds: rangeNm < 5 ? ["VOR", "NDB"] : [], file: "*" }), place.lat, place.lon, rangeNm);
+    writeFileSync(join(dir, "FIRST.ZNL"), `${await own(3)}\r\n${await own(25)}\r\n`);
+    const placePage = join(dir, "page.html");
+    execFileSync(preview, ["--all-objects", "--html", placePage, dir], { stdio: "ignore" });
+    const placeUrl = pathToFileURL(resolve(placePage)).href;
+    allowed.add(placeUrl);
+    await page.goto(placeUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+    const at = await pixel(place.lat, place.lon);
+    await page.click("#draft-draw-circle");
+    await drag(at, [at[0], at[1] - 70]);
+    await page.click("#draft-draw-rectangle");
+    await drag([at[0] - 90, at[1] - 50], [at[0] + 120, at[1] + 45]);
+    const range = await handleAt(0, "range"), move = await handleAt(1, "move");
+    check(range && move, `${place.name}: the drawn drafts have no handles`);
+    if (range) await drag(range, [range[0] + 10, range[1] - 25]);
+    if (move) await drag(move, [move[0] + 30, move[1] + 20]);
+    await page.click("#draft-add-rectangle");
+    const typedInput = await page.$$("#drafts .draft > input");
+    await typedInput[2].click({ clickCount: 3 });
+    await page.keyboard.type(place.typed);
+    await page.keyboard.press("Tab");
+    await page.evaluate(() => new Promise(r => setTimeout(r, 50)));
+    const placed = await page.evaluate(() => window.zonewipePreview.drafts());
+    const savedHere = await page.evaluate(() => window.zonewipePreview.zoneListText());
+    check(placed.length === 3 && placed[2].line === place.typed, `${place.name}: the drafts ${JSON.stringify(placed.map(d => d.line))}`);
+    let here = 0;
+    placed.forEach((d, k) => {
+      const want = previewOf("ZZDRAFTS.ZNL", savedHere, k + 2, dir).disabled;
+      const got = d.disabled.map(r => `${r.file}@${r.offset}`).sort();
+      placeDrafts++; here += want.length;
+      check(JSON.stringify(got) === JSON.stringify(want),
+            `${place.name}: draft ${k + 1} "${d.line}": page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}`);
+    });
+    check(here > 0, `${place.name}: the drafts disabled nothing in the preview`);
+    placeDisabled += here;
+    placeChanged += await runMatchesPage(page, place.name, dir);
+  }
+  console.log(`${placeDrafts} drafts drawn, typed and moved at ${places.map(p => p.name).join(", ")}: ${placeDisabled} disabled records compared; ` +
+              `the saved lists' runs changed ${demoChanged} records on the demo and ${placeChanged} there, as the pages said`);
+
+  // A page holds only the files its entries walked (no --all-objects), yet
+  // a draft's notes on its file word see every file of the scenery folder,
+  // as the preview's do: B2.BGL, whose records the page does not hold, is
+  // found; C.BGL is not.
+  {
+    const dir = join(work, "names");
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "scenery.txt"), "file A.BGL\nvor 45.0 8.0\nfile B2.BGL\nndb 45.01 8.01\n");
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    rmSync(join(dir, "scenery.txt"));
+    writeFileSync(join(dir, "FIRST.ZNL"), "A N4500 E00800 5 VOR\r\n");
+    const namesPage = join(dir, "page.html");
+    execFileSync(preview, ["--html", namesPage, dir], { stdio: "ignore" });
+    const namesUrl = pathToFileURL(resolve(namesPage)).href;
+    allowed.add(namesUrl);
+    await page.goto(namesUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+    const held = await page.evaluate(() => window.zonewipePreview.page.data.files);
+    check(JSON.stringify(held) === JSON.stringify(["A.BGL"]), `the page without --all-objects holds ${JSON.stringify(held)}`);
+    for (const line of ["B2 N4500 E00800 5 NDB", "B? N4500 E00800 5 NDB", "C N4500 E00800 5 NDB"]) {
+      writeFileSync(join(dir, "ZZDRAFT.ZNL"), "! draft\r\n" + line + "\r\n");
+      const report = execFileSync(preview, [dir], { encoding: "utf8" });
+      rmSync(join(dir, "ZZDRAFT.ZNL"));
+      const want = (parseReport(report, "ZZDRAFT.ZNL")[0] || { notes: [] }).notes;
+      const got = (await page.evaluate(l => window.zonewipe.evaluate(l), line)).notes.map(n => n.code);
+      check(JSON.stringify(got.sort()) === JSON.stringify([...want].sort()),
+            `"${line}" on a page holding A.BGL alone: notes ${JSON.stringify(got)}, the preview's ${JSON.stringify(want)}`);
+    }
+  }
+
+  // A file name holding a byte that is no part of a UTF-8 character (the
+  // data's lone surrogate): the engine matches the file word against the
+  // name's own bytes, as the preview does: "?" takes the one-byte name.
+  {
+    const dir = join(work, "bytes");
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "scenery.txt"), Buffer.from("file \xe9.BGL\nvor 45.0 8.0\nndb 45.01 8.01\n", "latin1"));
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    rmSync(join(dir, "scenery.txt"));
+    writeFileSync(join(dir, "FIRST.ZNL"), "* N4500 E00800 1\r\n");
+    const bytesPage = join(dir, "page.html");
+    execFileSync(preview, ["--all-objects", "--html", bytesPage, dir], { stdio: "ignore" });
+    const bytesUrl = pathToFileURL(resolve(bytesPage)).href;
+    allowed.add(bytesUrl);
+    await page.goto(bytesUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+    for (const line of ["? N4500 E00800 5 VOR NDB", "?? N4500 E00800 5 VOR NDB"]) {
+      const want = previewOf("ZZDRAFT.ZNL", "! draft\r\n" + line + "\r\n", 2, dir).disabled;
+      const r = await page.evaluate(l => window.zonewipe.evaluate(l), line);
+      const got = r.disabled.map(d => `${d.file}@${d.offset}`).sort();
+      check(JSON.stringify(got) === JSON.stringify(want) && (line[1] === "?" || want.length === 2),
+            `"${line}" on a file named by a byte 0xE9: page disables ${JSON.stringify(got)}, the preview ${JSON.stringify(want)}; notes ${JSON.stringify(r.notes.map(n => n.code))}`);
+    }
+  }
 
   // Generated sets. A page holds the files an entry matched: an entry of no
   // kind, which disables nothing, makes it hold every file of a set that has
