@@ -168,6 +168,20 @@ TEST(OneWalkTest, GeneratedSetsWithLongListsRunAsEntryByEntry) {
   EXPECT_GT(once, 60);
 }
 
+// Where no file is found by two entries (each names its own, over two zone
+// lists) the run is made entry by entry: the same outcome.
+TEST(OneWalkTest, EntriesOfTheirOwnFilesRunAsEntryByEntry) {
+  MemoryDisk disk;
+  Generator(3).Build(disk);
+  disk.files["ONE.ZNL"] = "A N4727 E00833 20 VOR NDB COM\r\nB* N4727 E00833 20 VOR TEX\r\n";
+  disk.files["TWO.ZNL"] = "CC S3354 E15112 30 VOR NDB TEX SCE\r\n";
+  Outcome outcome;
+  ExpectSameRun(disk, &outcome);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.walks.once + outcome.walks.perEntry, 0);
+  EXPECT_NE(outcome.report.find("objects disabled"), std::string::npos) << outcome.report;
+}
+
 // The file's bytes, and a 24-bit position written into them.
 void Put24(std::string& bytes, size_t at, int32_t v) {
   for (int i = 0; i < 3; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
