@@ -8,7 +8,7 @@
 set(zw_wasm_sources
   src/wasm/engine_exports.cc
   src/zonelist/entry_reader.cc src/zonelist/object_kinds.cc src/zonelist/parser.cc
-  src/zonelist/zone_entry.cc
+  src/zonelist/zone_entry.cc src/zonelist/zone_list_line.cc
   src/geo/coordinates.cc src/geo/exact_math.cc src/geo/zone.cc
   src/bgl/scenery_file.cc src/bgl/tex_cell.cc
   src/preview/entry_notes.cc src/preview/json_text.cc src/preview/near_miss.cc

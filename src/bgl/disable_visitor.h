@@ -40,6 +40,7 @@ class DisableVisitor {
         count_(ctx.fileDeletedCount),
         observer_(ctx.observer),
         area_(ctx.observedArea),
+        heardRows_(ctx.heardRows),
         wanted_(wanted),
         level_(level),
         s_(level > 0 ? levelScale(level) : 0),
@@ -72,11 +73,16 @@ class DisableVisitor {
     }
   }
 
-  bool WalkRow(int16_t row) {
-    // All cells of a row share their latitude: a row that lies outside the
-    // zone at every longitude (or has no place) has no cell to test.
-    const std::optional<double> latitude = TexRowLatitude(bands_, row, s_);
-    return latitude && zone_.LatitudeMayHold(*latitude);
+  // A row that lies outside the zone at every longitude (or has no place)
+  // has no cell to test.
+  bool WalkRow(int16_t row) { return TexRowMayHold(bands_, row, s_, zone_); }
+
+  // Observed, such a row is walked all the same where the observer wants
+  // to hear of its cells (the context's heardRows): none of them is inside.
+  bool HearRow(int16_t row)
+    requires kObserved
+  {
+    return heardRows_ && TexRowMayHold(bands_, row, s_, *heardRows_);
   }
 
   void Cell(int64_t offset, const uint8_t* r, int16_t row) {
@@ -89,7 +95,13 @@ class DisableVisitor {
               const std::optional<TexCellPosition>& centre) {
     const bool inside = CellInZone(zone_, entry_, centre);
     [[maybe_unused]] RecordMet met;
-    if constexpr (kObserved) met = DescribeCell(level_, offset, r, row, centre);
+    if constexpr (kObserved) {
+      // A cell that stays, outside the observed area, is not told of (a
+      // cell without a place is).
+      if (!inside && area_ && centre && !area_->MayContain(centre->latitude, centre->longitude))
+        return;
+      met = DescribeCell(level_, offset, r, row, centre);
+    }
     if (inside) {
       // The column at 180 degrees of longitude. A cell whose write fails
       // is not counted: the failure ends the run.
@@ -150,6 +162,7 @@ class DisableVisitor {
   float& count_;
   RecordObserver* observer_;
   const ZoneThresholds* area_;
+  const ZoneThresholds* heardRows_;
   uint8_t wanted_;
   int level_;
   int s_;

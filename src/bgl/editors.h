@@ -30,11 +30,17 @@ struct EditorContext {
   const ZoneThresholds* thresholds = nullptr;
   // Told of every record the walks meet, after the decision; none by default.
   RecordObserver* observer = nullptr;
-  // When set, the observer is told only of the records this zone test holds
-  // and of the cells and disabled records; the others are not even
-  // described, which spares an observer that wants only the records near
-  // the zone the cost of hearing of every record of a large file.
+  // When set, the observer is told only of the records and cells this zone
+  // test may hold, of the cells without a place and of the disabled
+  // records; the others are not even described, which spares an observer
+  // that wants only the records near the zone the cost of hearing of every
+  // record of a large file.
   const ZoneThresholds* observedArea = nullptr;
+  // When set, with an observer, the texture walks also take the rows
+  // outside the zone whose latitude this zone test may hold, so that the
+  // observer hears of their cells (which stay). zonewipe walks no such row:
+  // they count nothing against the walk's work bound.
+  const ZoneThresholds* heardRows = nullptr;
 };
 
 // The zone test of an editor call: the context's, or one built for it.

@@ -7,11 +7,10 @@
 // The visitor is a template parameter, a SectionVisitor (section_visitor.h
 // lists its calls). A visitor that also has
 //   void Stepped(WalkRead what, int64_t at, uint64_t bytes);
-//   void Moved(int64_t at, int64_t moved);
 // is told, before it hears of the record there, which bytes each step
-// looked at to find its way (see TellRead), and after it how far a step
-// through a section's records moved on (0 or less: the walk ends there);
-// the others cost nothing for it.
+// looked at to find its way (see TellRead); the others cost nothing for it.
+// A forward walk's steps follow one another: each starts where the one
+// before it moved on to.
 // The visitor may write to the file; the bytes a walk holds stay valid
 // across a write (a SceneryFile's view shows its own writes).
 #ifndef ZONEWIPE_BGL_SECTION_WALKS_H_
@@ -82,9 +81,11 @@ void WalkRecords(SceneryFile& file, int64_t start, int64_t last, Step step) {
 inline constexpr int64_t kNoEnd = INT64_MAX;
 
 // What a walk reads to find its way: the header's section pointer, a record
-// (its kind, and where the step depends on them its second byte or its
-// length), or a texture directory entry.
-enum class WalkRead { kPointer, kRecord, kDirectory };
+// of a forward walk (its kind, and where the step depends on them its
+// second byte or its length), a texture run's record (the runs lie where
+// the directory sends the walk, in any order), or a texture directory
+// entry.
+enum class WalkRead { kPointer, kRecord, kRunRecord, kDirectory };
 
 // Tells a visitor that asks for it that the walk read the bytes of `bytes`
 // (bit i: the byte at + i) at `at`. The fields a visitor reads itself are
@@ -92,21 +93,6 @@ enum class WalkRead { kPointer, kRecord, kDirectory };
 template <class Visitor>
 inline void TellRead(Visitor& visitor, WalkRead what, int64_t at, uint64_t bytes) {
   if constexpr (requires { visitor.Stepped(what, at, bytes); }) visitor.Stepped(what, at, bytes);
-}
-
-// The step of WalkRecords, telling a visitor that asks for it how far each
-// step moved.
-template <class Visitor, class Step>
-auto TellingMoves(Visitor& visitor, Step step) {
-  if constexpr (requires { visitor.Moved(int64_t{0}, int64_t{0}); }) {
-    return [&visitor, step](const uint8_t* r, int64_t at) -> int64_t {
-      const int64_t moved = step(r, at);
-      visitor.Moved(at, moved);
-      return moved;
-    };
-  } else {
-    return step;
-  }
 }
 
 // A table by kind byte: `entries` gives kinds and their values, the rest
@@ -125,7 +111,7 @@ void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kNdbSection);
   TellRead(visitor, WalkRead::kPointer, BglHeader::kNdbSection, 0xF);
   if (start <= 0) return;
-  WalkRecords<NdbRecord::kSize>(file, start, kNoEnd, TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<NdbRecord::kSize>(file, start, kNoEnd, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     TellRead(visitor, WalkRead::kRecord, at, kind == 0 ? 0x3 : 0x1);
     if (kind == NdbRecord::kKind) [[likely]] {
@@ -136,7 +122,7 @@ void WalkNdbSection(SceneryFile& file, Visitor& visitor) {
     // A single zero byte is filler; two end the section, as does a kind
     // this section does not hold.
     return kind == 0 && r[1] != 0 ? 1 : 0;
-  }));
+  });
 }
 
 // The VOR/ILS section: zero filler does not end it; it ends at a kind it
@@ -146,7 +132,7 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kVorIlsSection);
   TellRead(visitor, WalkRead::kPointer, BglHeader::kVorIlsSection, 0xF);
   if (start <= 0) return;
-  WalkRecords<IlsRecord::kSize>(file, start, file.Length(), TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<IlsRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     TellRead(visitor, WalkRead::kRecord, at, 0x1);
     if (kind == VorRecord::kKind || kind == IlsRecord::kKind) {
@@ -159,7 +145,7 @@ void WalkVorIlsSection(SceneryFile& file, Visitor& visitor) {
     static constexpr auto kPassOver =
         ByKind({{0, 1}, {1, 5}, {SkipRecord::kKind, SkipRecord::kSize}});
     return kPassOver[kind];
-  }));
+  });
 }
 
 // The marker section: markers, filler (two zero bytes end it), skip
@@ -170,7 +156,7 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::kMarkerSection);
   TellRead(visitor, WalkRead::kPointer, BglHeader::kMarkerSection, 0xF);
   if (start <= 0) return;
-  WalkRecords<MarkerRecord::kSize>(file, start, file.Length(), TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<MarkerRecord::kSize>(file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     TellRead(visitor, WalkRead::kRecord, at,
              kind >= MarkerRecord::kFirstKind && kind <= MarkerRecord::kLastKind ? 0x1 : 0x3);
@@ -188,7 +174,7 @@ void WalkMarkerSection(SceneryFile& file, Visitor& visitor) {
     static constexpr auto kLengthMask =
         ByKind({{7, 0xFF}, {60, 0xFF}, {62, 0xFF}, {100, 0xFF}, {101, 0xFF}});
     return kPassOver[kind] | (r[1] & kLengthMask[kind]);
-  }));
+  });
 }
 
 // The COM section: filler, length blocks (kind 1), skip records and COM
@@ -201,7 +187,7 @@ void WalkComSection(SceneryFile& file, Visitor& visitor) {
   TellRead(visitor, WalkRead::kPointer, BglHeader::kComSection, 0xF);
   if (start == 0) return;
   WalkRecords<1 + ComFrequencyRecord::kBlockSize>(
-      file, start, file.Length(), TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
+      file, start, file.Length(), [&](const uint8_t* r, int64_t at) -> int64_t {
         const uint8_t kind = r[0];
         TellRead(visitor, WalkRead::kRecord, at,
                  kind == ComFrequencyRecord::kKind ? 0xC01 : 0x7);
@@ -219,7 +205,7 @@ void WalkComSection(SceneryFile& file, Visitor& visitor) {
         static constexpr auto kPassOver = ByKind({{0, 1}, {SkipRecord::kKind, SkipRecord::kSize}});
         const int64_t blockMask = -int64_t{kind == 1};
         return kPassOver[kind] | (Int16At(r + 1) & blockMask);
-      }));
+      });
 }
 
 // The scenery-object section: filler, skip records, 140-byte records of
@@ -234,7 +220,7 @@ void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
   TellRead(visitor, WalkRead::kPointer, BglHeader::kSceneSection, 0xF);
   if (start == 0) return;
   // A kind byte at or past the end reads as 0, a short read: the walk ends.
-  WalkRecords<SceneryObjectRecord::kReadable>(file, start, length - 1, TellingMoves(visitor, [&](const uint8_t* r, int64_t at) -> int64_t {
+  WalkRecords<SceneryObjectRecord::kReadable>(file, start, length - 1, [&](const uint8_t* r, int64_t at) -> int64_t {
     const uint8_t kind = r[0];
     TellRead(visitor, WalkRead::kRecord, at, SceneryObjectRecord::IsKind(kind) ? 0xC01 : 0x1);
     if (SceneryObjectRecord::IsKind(kind)) {
@@ -247,7 +233,7 @@ void WalkSceneSection(SceneryFile& file, Visitor& visitor) {
     static constexpr auto kPassOver =
         ByKind({{0, 1}, {SkipRecord::kKind, SkipRecord::kSize}, {37, 140}});
     return kPassOver[kind];
-  }));
+  });
 }
 
 // The failure of a texture walk past that bound, naming the file.
@@ -268,6 +254,10 @@ inline constexpr int64_t kTexStepsPerByte = 1;
 // records only lie further on), which stays. False when the walk stopped
 // because it had stepped over more than kTexStepsPerByte run records per
 // byte of the file.
+// A visitor that has HearRow(row) may take a declined row all the same,
+// only to hear of its cells (the preview's near misses beside the zone):
+// such rows have a work bound of their own, past which they are passed
+// over, so that they never change where or whether the walk ends.
 template <SectionVisitor Visitor>
 bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   const int64_t start = ReadSectionPointer(file, BglHeader::TexSection(level));
@@ -275,6 +265,8 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
   if (start <= 0) return true;
   const int64_t length = file.Length();
   int64_t steps = kTexStepsPerByte * length;
+  constexpr bool kHears = requires(Visitor& v, int16_t row) { v.HearRow(row); };
+  [[maybe_unused]] int64_t heardSteps = steps;
   // Two readers of one file: each read asks the file's own view.
   uint8_t entryBuffer[TexDirectoryEntry::kSize];
   uint8_t runBuffer[TexRunRecord::kHeadSize];
@@ -290,15 +282,26 @@ bool WalkTexSection(SceneryFile& file, int level, Visitor& visitor) {
     entryKind = e[TexDirectoryEntry::kKind.at];
     const int16_t row = Int16At(e + TexDirectoryEntry::kRow.at);
     int64_t q = start + Int32At(e + TexDirectoryEntry::kRunOffset.at);
+    [[maybe_unused]] bool heard = false;
     if (!visitor.WalkRow(row)) {
-      if (q < 0) runAt(q);  // throws
-      continue;
+      if constexpr (kHears) heard = heardSteps > 0 && visitor.HearRow(row);
+      if (!heard) {
+        if (q < 0) runAt(q);  // throws
+        continue;
+      }
     }
     for (;;) {
-      if (--steps < 0) return false;
+      if constexpr (kHears) {
+        if (heard ? --heardSteps < 0 : --steps < 0) {
+          if (heard) break;  // no more cells heard; the walk goes on
+          return false;
+        }
+      } else if (--steps < 0) {
+        return false;
+      }
       const uint8_t* r = runAt(q);  // throws for a negative offset
       const uint8_t op = r[0];
-      TellRead(visitor, WalkRead::kRecord, q, op == TexRunRecord::kOp ? 0x1F : 0x1);
+      TellRead(visitor, WalkRead::kRunRecord, q, op == TexRunRecord::kOp ? 0x1F : 0x1);
       if (op == TexCellRecord::kOp) {
         visitor.Cell(q, r, row);
         q += TexCellRecord::kSize;

@@ -37,6 +37,14 @@ std::optional<TexCellPosition> TexCellCentre(const LatitudeBands& bands,
 // it; empty for a band index above 256.
 std::optional<double> TexRowLatitude(const LatitudeBands& bands, int16_t row, int s);
 
+// Whether `row` may hold a cell that `zone` holds: all cells of a row share
+// their latitude. False for a row without a place.
+inline bool TexRowMayHold(const LatitudeBands& bands, int16_t row, int s,
+                          const ZoneThresholds& zone) {
+  const std::optional<double> latitude = TexRowLatitude(bands, row, s);
+  return latitude && zone.LatitudeMayHold(*latitude);
+}
+
 // Whether the entry takes a cell at `centre` (as TexCellCentre gives it):
 // it has a place, and that lies inside the zone. `thresholds` are the
 // entry's; they rule out most cells of a row without the distance.

@@ -8,6 +8,7 @@
 #include "driver/zone_list_finder.h"
 #include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
+#include "zonelist/zone_list_line.h"
 
 namespace zw {
 
@@ -115,15 +116,15 @@ Flow HandleEntry(Run& run, const std::string& line, bool line_is_utf8) {
 
 Flow HandleLine(Run& run, const std::string& raw, int number) {
   const bool line_is_utf8 = IsValidUtf8(raw);
-  const size_t start = raw.find_first_not_of(' ');
-  if (start == std::string::npos) return Flow::kGoOn;  // empty or only spaces
-  const std::string line = raw.substr(start);
-  if (line[0] == '!') {
+  const ZoneListLine read = ReadZoneListLine(raw);
+  if (read.kind == ZoneListLine::kBlank || read.kind == ZoneListLine::kComment)
+    return Flow::kGoOn;
+  const std::string line(read.text);
+  if (read.kind == ZoneListLine::kHeading) {
     run.observer.Heading(number, line, line_is_utf8);
     PrintHeading(run.platform.console, line, line_is_utf8);
     return Flow::kGoOn;
   }
-  if (line[0] == '#') return Flow::kGoOn;
   run.observer.EntryBegin(number, line, line_is_utf8);
   return HandleEntry(run, line, line_is_utf8);
 }

@@ -12,7 +12,8 @@ void BglSectionEditors::BeginEntry(const ZoneEntry& zone) {
 
 void BglSectionEditors::Edit(SectionKind section, const std::string& name, int level) {
   if (!zone_) throw std::logic_error("BglSectionEditors::Edit before BeginEntry");
-  EditorContext ctx{opener_, *zone_, bands_, count_, &*thresholds_, observer_, area_};
+  EditorContext ctx{opener_, *zone_, bands_, count_, &*thresholds_, observer_, area_,
+                    heardRows_};
   EditSection(ctx, section, name, level);
 }
 

@@ -39,9 +39,13 @@ class BglSectionEditors : public SectionEditors {
   void BeginEntry(const ZoneEntry& zone) override;
   void Edit(SectionKind section, const std::string& name, int level) override;
   void EndFile() override { opener_.LetGo(); }
-  // From now on the observer hears only of the records `area` holds (and of
-  // the cells and disabled records); null: of all.
+  // From now on the observer hears only of the records and cells `area` may
+  // hold (and of the cells without a place and the disabled records); null:
+  // of all.
   void ObserveOnly(const ZoneThresholds* area) { area_ = area; }
+  // From now on the texture walks also take the rows that `rows` may hold,
+  // for the observer to hear of their cells (EditorContext::heardRows).
+  void HearRows(const ZoneThresholds* rows) { heardRows_ = rows; }
 
  private:
   SceneryOpener& opener_;
@@ -49,6 +53,7 @@ class BglSectionEditors : public SectionEditors {
   float& count_;
   RecordObserver* observer_;
   const ZoneThresholds* area_ = nullptr;
+  const ZoneThresholds* heardRows_ = nullptr;
   // The current entry, and its zone test built once for all its files.
   std::optional<ZoneEntry> zone_;
   std::optional<ZoneThresholds> thresholds_;

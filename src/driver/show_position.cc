@@ -3,7 +3,7 @@
 namespace zw {
 
 void ShowPosition(Console& console, float latitude, float longitude) {
-  for (const std::string& item : PositionItemsOf(latitude, longitude)) console.Print(item);
+  console.PrintItems(PositionItemsOf(latitude, longitude));
 }
 
 }  // namespace zw

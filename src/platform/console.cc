@@ -162,14 +162,43 @@ std::string ForeignText(std::string_view text, bool line_is_utf8) {
   return shown;
 }
 
-void Console::Print(std::string_view item) {
-  // An item that fits on the rest of the line is written as it is, without
-  // splitting it: glyph by glyph it would come out the same.
+namespace {
+
+// The columns a trusted item takes: one per sequence.
+int ItemWidth(std::string_view item) {
   int width = 0;
   for (size_t i = 0; i < item.size(); ++width) {
     const size_t n = Utf8SequenceLength(item, i);
     i += n == 0 ? 1 : n;
   }
+  return width;
+}
+
+}  // namespace
+
+void Console::PrintItems(std::span<const std::string> items) {
+  int width = 0;
+  size_t bytes = 0;
+  for (const std::string& item : items) {
+    width += ItemWidth(item);
+    bytes += item.size();
+  }
+  if (width == 0 || width > width_ - column_) {
+    for (const std::string& item : items) Print(item);
+    return;
+  }
+  std::string joined;
+  joined.reserve(bytes);
+  for (const std::string& item : items) joined += item;
+  SyncColors();
+  out_.Write(joined);
+  column_ += width;
+}
+
+void Console::Print(std::string_view item) {
+  // An item that fits on the rest of the line is written as it is, without
+  // splitting it: glyph by glyph it would come out the same.
+  const int width = ItemWidth(item);
   if (width > width_ - column_) {
     WriteGlyphs(TrustedGlyphs(item));
     return;

@@ -13,6 +13,7 @@
 #ifndef ZONEWIPE_PLATFORM_CONSOLE_H_
 #define ZONEWIPE_PLATFORM_CONSOLE_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ class Console {
 
   // One trusted item, without a line end.
   void Print(std::string_view item);
+  // Trusted items, each as Print prints it; when all of them fit on the
+  // rest of the line (and so come out as they are), in one write.
+  void PrintItems(std::span<const std::string> items);
   // One trusted item and a line end.
   void PrintLine(std::string_view item);
   // One trusted item as a line of its own, in foreground `fg` on the

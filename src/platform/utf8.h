@@ -29,8 +29,10 @@ constexpr size_t Utf8LengthFromLead(unsigned char lead) {
 Utf8Sequence DecodeUtf8(std::string_view text, size_t i, bool surrogates = false);
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is not a
-// valid, shortest-form sequence of a scalar value.
+// valid, shortest-form sequence of a scalar value. An ASCII byte, as most
+// are, is answered without the call.
 inline size_t Utf8SequenceLength(std::string_view text, size_t i) {
+  if (static_cast<unsigned char>(text[i]) < 0x80) return 1;
   return DecodeUtf8(text, i).length;
 }
 

@@ -40,7 +40,7 @@ void FeatureCollector::FileBegin(const std::string& name) {
   }
   file_ = it->second;
   inFile_ = true;
-  nearSeen_.clear();
+  nearOnce_.Begin();
   std::set<std::pair<SectionKind, int>>& walked = walked_[file_];
   ForEachEditorCall(zone_, [&](SectionKind section, int level) { walked.emplace(section, level); });
 }
@@ -49,9 +49,7 @@ void FeatureCollector::Met(const RecordMet& record) {
   if (!inFile_) return;
   const bool named = FlagSet(zone_.*KindWordOf(record.kind).flag);
   if (!all_ && !named) return;
-  const bool nearMiss = named && !record.disabled &&
-                        nearRules_.back().Outside(record.latitude, record.longitude) &&
-                        nearSeen_.emplace(record.offset, record.level).second;
+  const bool nearMiss = named && nearOnce_.First(nearRules_.back(), record);
   Keep(file_, record, record.disabled || nearMiss, nearMiss);
 }
 

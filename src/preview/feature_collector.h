@@ -76,9 +76,9 @@ class FeatureCollector : public RunObserver, public RecordObserver {
   std::string entryText_;
   ZoneEntry zone_;
   ZoneFeature feature_;
-  // The near misses of the current file walk, each once (offset, level), as
-  // the text report lists them.
-  std::set<std::pair<int64_t, int>> nearSeen_;
+  // The near misses of the current file walk, each once, as the text
+  // report lists them.
+  FileNearMisses nearOnce_;
   std::vector<Note> notes_;  // the coming entry's
   uint32_t file_ = 0;  // the file being walked, by its number
   bool inFile_ = false;

@@ -3,8 +3,12 @@
 #ifndef ZONEWIPE_PREVIEW_NEAR_MISS_H_
 #define ZONEWIPE_PREVIEW_NEAR_MISS_H_
 
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <utility>
 
+#include "bgl/record_observer.h"
 #include "zonelist/zone_entry.h"
 
 namespace zw::preview {
@@ -36,6 +40,26 @@ class NearMisses {
   // reach of the centre.
   double reach_ = 0;
   double leastCosine_ = 0;
+};
+
+// The near misses of one walk of a file, each once: a record that the walk
+// meets twice (a cell that two rows point to) is a near miss of the file
+// once, as the report lists it.
+class FileNearMisses {
+ public:
+  // A new file's walk.
+  void Begin() { seen_.clear(); }
+  // How far outside `rule`'s zone the record lies when it is a near miss
+  // met for the first time in this walk: kept, and near by the rule.
+  std::optional<double> First(const NearMisses& rule, const RecordMet& record) {
+    if (record.disabled) return std::nullopt;
+    const std::optional<double> outside = rule.Outside(record.latitude, record.longitude);
+    if (!outside || !seen_.emplace(record.offset, record.level).second) return std::nullopt;
+    return outside;
+  }
+
+ private:
+  std::set<std::pair<int64_t, int>> seen_;  // (offset, level)
 };
 
 }  // namespace zw::preview

@@ -70,7 +70,8 @@ int64_t BitEnd(uint64_t bits) { return 64 - std::countl_zero(bits); }
 //   step reads its bytes, and a change is safe unless it hits a byte its
 //   own step found its way by, or lies before the end of the reads of an
 //   earlier step that ran on past the next one's start (as a filler byte's
-//   step reads the next kind byte).
+//   step reads the next kind byte). Almost every step starts past the end
+//   of the reads before it: only the others cost more than a comparison.
 // - A texture grid's runs may lie in any order: a change must lie at or
 //   past the end of every earlier step's reads, and a step must start at or
 //   past the end of every earlier change.
@@ -80,60 +81,46 @@ int64_t BitEnd(uint64_t bits) { return 64 - std::countl_zero(bits); }
 class ReadWatch {
  public:
   // The next walk's records are stepped forward, or (a texture grid) not.
-  void BeginWalk(bool forward) { forward_ = forward; }
+  void BeginWalk(bool forward) {
+    forward_ = forward;
+    // Above every position, so that a forward walk's first step is told
+    // apart by the comparison every step makes.
+    curEnd_ = forward ? INT64_MAX : INT64_MIN;
+  }
 
   // Kept small for the walks' loops: a forward walk's record step in line,
   // the rest a call.
   [[gnu::always_inline]] void Step(WalkRead what, int64_t at, uint64_t bytes) {
-    if (what == WalkRead::kRecord && forward_) [[likely]] {
-      if (low_ == INT64_MAX) [[unlikely]] low_ = at;
-      curAt_ = at;
+    if (what == WalkRead::kRecord) {
+      if (at < curEnd_) [[unlikely]] Overlapped(at);
       curStep_ = bytes;
       curEnd_ = at + BitEnd(bytes);
       return;
     }
     OtherStep(what, at, bytes);
   }
-  [[gnu::noinline]] void OtherStep(WalkRead what, int64_t at, uint64_t bytes) {
-    if (what == WalkRead::kRecord) {  // of a texture grid
-      if (at < writeEnd_) same_ = false;
-      pastEnd_ = std::max(pastEnd_, curEnd_);
-      low_ = std::min(low_, at);
-      high_ = std::max(high_, at + BitEnd(bytes));
-      curAt_ = at;
-      curStep_ = bytes;
-      curEnd_ = at + BitEnd(bytes);
-      return;
-    }
-    Stream& s = streams_[what == WalkRead::kPointer ? 0 : 1];
-    s.low = std::min(s.low, at);
-    s.high = std::max(s.high, at + BitEnd(bytes));
+  // The visitor's own reads of the record of the current step, at `at`.
+  [[gnu::always_inline]] void Decision(int64_t at, uint64_t bytes) {
+    curEnd_ = std::max(curEnd_, at + BitEnd(bytes));
   }
-  // The visitor's own reads of the record of the current step.
-  [[gnu::always_inline]] void Decision(uint64_t bytes) {
-    curEnd_ = std::max(curEnd_, curAt_ + BitEnd(bytes));
-    if (!forward_) high_ = std::max(high_, curEnd_);
+  // Those of a texture cell: its reads may lie anywhere.
+  void CellDecision(int64_t at, uint64_t bytes) {
+    Decision(at, bytes);
+    high_ = std::max(high_, curEnd_);
   }
-  // How far the current step moved on. A step whose reads run on past
-  // the next step's start makes a later change there unsafe, as it does
-  // its own changes there.
-  [[gnu::always_inline]] void Moved(int64_t at, int64_t moved) {
-    if (moved > 0 && curEnd_ - at > moved) [[unlikely]] {
-      overlapEnd_ = std::max(overlapEnd_, curEnd_);
-      if (writeEnd_ > at + moved) same_ = false;
-    }
-  }
-  // The bytes of the current step's record a disable changed.
-  void Changed(uint64_t bytes) {
+  // The bytes of the current step's record, at `at`, a disable changed.
+  void Changed(int64_t at, uint64_t bytes) {
     if (bytes == 0) return;
-    const int64_t first = curAt_ + std::countr_zero(bytes);
-    const int64_t end = curAt_ + BitEnd(bytes);
+    const int64_t first = at + std::countr_zero(bytes);
+    const int64_t end = at + BitEnd(bytes);
     if ((bytes & curStep_) != 0 || first < (forward_ ? overlapEnd_ : pastEnd_)) same_ = false;
     writeEnd_ = std::max(writeEnd_, end);
     changedLow_ = std::min(changedLow_, first);
     changedHigh_ = std::max(changedHigh_, end);
   }
   void Broken() { same_ = false; }
+  // The records the current walk of a texture grid stepped over.
+  int64_t GridSteps() const { return gridSteps_; }
 
   void EndWalk() {
     const bool changed = changedLow_ < changedHigh_;
@@ -148,9 +135,10 @@ class ReadWatch {
     }
     if (changed) changes_.push_back({walk_, kRecords, changedLow_, changedHigh_});
     changedLow_ = low_ = INT64_MAX;
-    changedHigh_ = high_ = pastEnd_ = curEnd_ = writeEnd_ = INT64_MIN;
+    changedHigh_ = high_ = pastEnd_ = writeEnd_ = INT64_MIN;
     curStep_ = 0;
     overlapEnd_ = INT64_MIN;
+    gridSteps_ = 0;
     ++walk_;
   }
 
@@ -166,6 +154,34 @@ class ReadWatch {
   }
 
  private:
+  // A forward step at `at` that starts before the end of the reads of the
+  // one before it (or the walk's first step): those reads ran on past it,
+  // which makes a later change there unsafe, as it does the earlier
+  // changes there.
+  [[gnu::noinline]] void Overlapped(int64_t at) {
+    if (low_ == INT64_MAX) {
+      low_ = at;
+      return;
+    }
+    overlapEnd_ = std::max(overlapEnd_, curEnd_);
+    if (writeEnd_ > at) same_ = false;
+  }
+  [[gnu::noinline]] void OtherStep(WalkRead what, int64_t at, uint64_t bytes) {
+    if (what == WalkRead::kRunRecord) {
+      ++gridSteps_;
+      if (at < writeEnd_) same_ = false;
+      pastEnd_ = std::max(pastEnd_, curEnd_);
+      low_ = std::min(low_, at);
+      high_ = std::max(high_, at + BitEnd(bytes));
+      curStep_ = bytes;
+      curEnd_ = at + BitEnd(bytes);
+      return;
+    }
+    Stream& s = streams_[what == WalkRead::kPointer ? 0 : 1];
+    s.low = std::min(s.low, at);
+    s.high = std::max(s.high, at + BitEnd(bytes));
+  }
+
   static constexpr int kRecords = 2;  // the pointer's stream is 0, a directory's 1
   struct Stream {
     int64_t low = INT64_MAX, high = INT64_MIN;
@@ -180,12 +196,13 @@ class ReadWatch {
   // The current walk's records: what they read, [low_, high_), the current
   // step and the end of its reads, and what earlier steps read and changed.
   int64_t low_ = INT64_MAX, high_ = INT64_MIN;
-  int64_t curAt_ = 0, curEnd_ = INT64_MIN;
+  int64_t curEnd_ = INT64_MIN;
   uint64_t curStep_ = 0;
   int64_t pastEnd_ = INT64_MIN, writeEnd_ = INT64_MIN;
   int64_t changedLow_ = INT64_MAX, changedHigh_ = INT64_MIN;
   int64_t overlapEnd_ = INT64_MIN;  // of the forward steps' reads that ran on
   int walk_ = 0;
+  int64_t gridSteps_ = 0;
   std::vector<Region> regions_, changes_;
   bool same_ = true;
 };
@@ -217,7 +234,11 @@ class ManyEntries {
  public:
   ManyEntries(const ZoneIndex& index, const std::vector<const WalkEntry*>& entries,
               const std::vector<EntryVisitor*>& visitors, const LatitudeBands& bands)
-      : index_(index), entries_(entries), visitors_(visitors), bands_(bands) {
+      : index_(index),
+        latitudes_(index.Latitudes()),
+        entries_(entries),
+        visitors_(visitors),
+        bands_(bands) {
     rowWalked_.resize(visitors.size());
   }
 
@@ -229,44 +250,58 @@ class ManyEntries {
     length_ = length;
     watch_.BeginWalk(section != SectionKind::kTex);
   }
-  void EndWalk() { watch_.EndWalk(); }
+  // An entry's own walk of a grid has a work bound for the rows its zone
+  // may hold and another for those only its reach may hold: the one walk
+  // stands for it only while all its steps stay below one bound (at the
+  // bound, it may have passed rows over that the entry's walk takes).
+  void EndWalk() {
+    if (scale_ > 0 && watch_.GridSteps() >= kTexStepsPerByte * length_) watch_.Broken();
+    watch_.EndWalk();
+  }
   // After the last walk: whether one walk stood for one walk per entry.
   bool Same() const { return watch_.Same(); }
 
   void Stepped(WalkRead what, int64_t at, uint64_t bytes) { watch_.Step(what, at, bytes); }
-  void Moved(int64_t at, int64_t moved) { watch_.Moved(at, moved); }
 
   // Most records lie in no entry's latitude band: turned away by their
   // latitude alone, as one entry's walk turns them away. That test stays in
   // the walk's loop; the entries' tests are a call of their own.
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
-    watch_.Decision(DecisionBits<L>());
-    if (index_.MayHoldLatitude(L::LatitudeValue(r))) [[unlikely]]
+    watch_.Decision(offset, DecisionBits<L>());
+    if (latitudes_.MayHold(L::LatitudeValue(r))) [[unlikely]]
       VisitAll<L>(offset, r);
   }
 
   template <class A, class B>
   void MetOneOf(int64_t offset, const uint8_t* r, bool b) {
-    watch_.Decision(b ? DecisionBits<B>() : DecisionBits<A>());
-    if (index_.MayHoldLatitude(A::LatitudeValue(r))) [[unlikely]]
+    watch_.Decision(offset, b ? DecisionBits<B>() : DecisionBits<A>());
+    if (latitudes_.MayHold(A::LatitudeValue(r))) [[unlikely]]
       VisitAllOneOf<A, B>(offset, r, b);
   }
 
-  // Each entry's visitor's decision, with the row's latitude found once.
+  // Each entry's visitor's decision, with the row's latitude found once:
+  // a row is walked where an entry's zone may hold it, and its cells go to
+  // the entries whose zone or near-miss reach may hold it (as their own
+  // visitors' WalkRow and HearRow decide).
   bool WalkRow(int16_t row) {
     const std::optional<double> latitude = TexRowLatitude(bands_, row, scale_);
     bool any = false;
+    rowHeard_ = false;
     for (size_t k = 0; k < visitors_.size(); ++k) {
-      rowWalked_[k] =
+      const bool walked =
           visitors_[k] && latitude && entries_[k]->thresholds.LatitudeMayHold(*latitude);
-      any = any || rowWalked_[k];
+      rowWalked_[k] = walked || (visitors_[k] && latitude &&
+                                 entries_[k]->area.LatitudeMayHold(*latitude));
+      any = any || walked;
+      rowHeard_ = rowHeard_ || rowWalked_[k];
     }
     return any;
   }
+  bool HearRow(int16_t) const { return rowHeard_; }
 
   void Cell(int64_t offset, const uint8_t* r, int16_t row) {
-    watch_.Decision(Bits(TexCellRecord::kColumn));
+    watch_.CellDecision(offset, Bits(TexCellRecord::kColumn));
     at_ = offset;
     cur_ = r;
     // The centre found once, and again only after a disable moved the cell.
@@ -278,6 +313,12 @@ class ManyEntries {
         centre = TexCellCentre(bands_, Int16At(cur_ + TexCellRecord::kColumn.at), row, scale_);
         found = true;
       }
+      // A cell neither in the entry's zone nor one of its near misses is
+      // not written, counted or kept: its visitor would do nothing with it.
+      const WalkEntry& e = *entries_[k];
+      if (!CellInZone(e.thresholds, e.zone, centre) &&
+          !(centre && e.nearMisses.Outside(centre->latitude, centre->longitude)))
+        continue;
       moved_ = false;
       visitors_[k]->CellAt(offset, cur_, row, centre);
       found = !moved_;
@@ -305,7 +346,7 @@ class ManyEntries {
         local_[k] = data[i];
       }
     }
-    watch_.Changed(changed);
+    watch_.Changed(at_, changed);
     moved_ = moved_ || changed != 0;
   }
 
@@ -343,6 +384,7 @@ class ManyEntries {
   }
 
   const ZoneIndex& index_;
+  const ZoneIndex::LatitudeFilter latitudes_;  // by value: one load fewer a record
   const std::vector<const WalkEntry*>& entries_;
   const std::vector<EntryVisitor*>& visitors_;
   ReadWatch watch_;
@@ -355,6 +397,7 @@ class ManyEntries {
   uint8_t local_[64] = {};
   bool moved_ = false;
   std::vector<char> rowWalked_;
+  bool rowHeard_ = false;
 };
 
 // The file as the entries' visitors write it: each write told to the walk's
@@ -411,8 +454,8 @@ bool WalkOnce(SceneryOpener& opener, const LatitudeBands& bands,
         std::fill(byEntry.begin(), byEntry.end(), nullptr);
         for (const size_t k : active) {
           const WalkEntry& e = *entries[k];
-          const EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds, &keep[k],
-                                  &e.area};
+          const EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds,
+                                  &keep[k], &e.area, &e.area};
           byEntry[k] = &visitors.emplace_back(ctx, watched, e.thresholds,
                                               WantedKinds(e.zone, section), level);
         }
@@ -438,7 +481,8 @@ void WalkPerEntry(SceneryOpener& opener, const LatitudeBands& bands,
   for (size_t k = 0; k < entries.size(); ++k) {
     const WalkEntry& e = *entries[k];
     KeepForReport keep(e.nearMisses, walks[k].met);
-    EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds, &keep, &e.area};
+    EditorContext ctx{opener, e.zone, bands, walks[k].count, &e.thresholds,
+                      &keep, &e.area, &e.area};
     try {
       ForEachEditorCall(e.zone, [&](SectionKind section, int level) {
         EditSection(ctx, section, name, level);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -82,16 +83,20 @@ void BothObservers::Met(const RecordMet& record) {
 
 namespace {
 
-// The editors of the run, whose observer hears only of the records near
-// each entry's zone (all it needs for the text report).
+// The editors of the run, whose observer hears of the cells of every
+// texture row within reach of each entry's near misses, and, with
+// `nearZoneOnly`, of no record further from the zone (all that the text
+// report needs).
 class NearZoneEditors : public SectionEditors {
  public:
-  explicit NearZoneEditors(BglSectionEditors& editors) : editors_(editors) {}
+  NearZoneEditors(BglSectionEditors& editors, bool nearZoneOnly)
+      : editors_(editors), nearZoneOnly_(nearZoneOnly) {}
   void BeginEntry(const ZoneEntry& zone) override {
     editors_.BeginEntry(zone);
     reach_ = NearMisses(zone).Reach();
     area_.emplace(reach_);
-    editors_.ObserveOnly(&*area_);
+    if (nearZoneOnly_) editors_.ObserveOnly(&*area_);
+    editors_.HearRows(&*area_);
   }
   void Edit(SectionKind section, const std::string& name, int level) override {
     editors_.Edit(section, name, level);
@@ -100,6 +105,7 @@ class NearZoneEditors : public SectionEditors {
 
  private:
   BglSectionEditors& editors_;
+  bool nearZoneOnly_;
   ZoneEntry reach_;
   std::optional<ZoneThresholds> area_;  // over reach_
 };
@@ -170,6 +176,28 @@ class RunRecorder final : public RunObserver, public SectionEditors {
   }
 };
 
+// Whether some file is found by two of the run's entries, told by the run
+// loop's run without a walk: only then can one walk stand for several, and
+// only then is the run recorded for it (a record the size of the run, which
+// over many small files costs more than it saves). An entry's search finds
+// each name once, so a name found twice is found by two entries. The names
+// are kept as hashes: a collision only costs the record.
+class SharedFileFinder final : public RunObserver, public SectionEditors {
+ public:
+  void FileBegin(const std::string& name) override {
+    names_.push_back(std::hash<std::string>{}(name));
+  }
+  void Edit(SectionKind, const std::string&, int) override {}
+
+  bool Shared() {
+    std::sort(names_.begin(), names_.end());
+    return std::adjacent_find(names_.begin(), names_.end()) != names_.end();
+  }
+
+ private:
+  std::vector<size_t> names_;
+};
+
 // The quiet platform zonewipe's own run loop runs on in the preview: its
 // screen, bell and tone, and its waits go nowhere.
 struct QuietPlatform {
@@ -200,9 +228,8 @@ void SimulateEntryByEntry(QuietPlatform& quiet, ProgramState& state, RunObserver
                           RecordObserver& records, bool nearZoneOnly) {
   OverlaySceneryOpener opener(quiet.platform.disk, state.sceneryDir);
   BglSectionEditors editors(opener, state.bands, state.fileDeletedCount, &records);
-  NearZoneEditors nearZone(editors);
-  RunZoneLists(quiet.platform, state,
-               nearZoneOnly ? static_cast<SectionEditors&>(nearZone) : editors, run);
+  NearZoneEditors nearZone(editors, nearZoneOnly);
+  RunZoneLists(quiet.platform, state, nearZone, run);
 }
 
 }  // namespace
@@ -215,6 +242,23 @@ WalkCounts SimulateRun(Disk& disk, ProgramState& state, RunObserver& run, Record
   if (!nearZoneOnly || walking == Walking::kOncePerEntry) {
     SimulateEntryByEntry(quiet, state, run, records, nearZoneOnly);
     return counts;
+  }
+  // Where no file is found by two entries the run is made entry by entry,
+  // unrecorded. A run whose planning fails is recorded (below), so that
+  // what comes before the failure is walked as ever.
+  {
+    ProgramState planned = state;
+    SharedFileFinder finder;
+    bool shared = true;
+    try {
+      RunZoneLists(quiet.platform, planned, finder, finder);
+      shared = finder.Shared();
+    } catch (...) {
+    }
+    if (!shared) {
+      SimulateEntryByEntry(quiet, state, run, records, nearZoneOnly);
+      return counts;
+    }
   }
   // The run's course first, without a walk (nothing reaches the observers
   // yet): its zone lists read, its entries parsed, each entry's files found.

@@ -121,7 +121,7 @@ void TextReport::PrintNotes(const std::vector<Note>& notes, int indent) {
 void TextReport::FileBegin(const std::string& name) {
   inFile_ = true;
   kept_.clear();
-  keptSeen_.clear();
+  nearOnce_.Begin();
   console_.SetForeground(kWhite);
   console_.Print("  ");
   console_.PrintForeign(name, IsValidUtf8(name));
@@ -137,9 +137,8 @@ void TextReport::Met(const RecordMet& record) {
     PrintPlace(record);
     return;
   }
-  const std::optional<double> outside = nearRule_->Outside(record.latitude, record.longitude);
-  if (!outside || !keptSeen_.emplace(record.offset, record.level).second) return;
-  kept_.push_back(Kept{record, *outside});
+  if (const std::optional<double> outside = nearOnce_.First(*nearRule_, record))
+    kept_.push_back(Kept{record, *outside});
 }
 
 void TextReport::PrintObject(const RecordMet& record) {
@@ -180,7 +179,7 @@ void TextReport::FileEnd(const std::string& name, float count) {
   }
   nearMisses_ += static_cast<int64_t>(kept_.size());
   kept_.clear();
-  keptSeen_.clear();
+  nearOnce_.Begin();
   inFile_ = false;
   if (count > 0) filesChanged_.insert(name);
   console_.SetForeground(kLightGrey);

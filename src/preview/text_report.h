@@ -65,9 +65,9 @@ class TextReport : public RunObserver, public RecordObserver {
   std::optional<NearMisses> nearRule_;  // the current entry's
   bool named_[kObjectKinds] = {};       // its kinds
   bool inFile_ = false;
-  // The near misses of the current file, each once (offset, level).
+  // The near misses of the current file, each once.
   std::vector<Kept> kept_;
-  std::set<std::pair<int64_t, int>> keptSeen_;
+  FileNearMisses nearOnce_;
 
   int64_t zoneLists_ = 0, entries_ = 0, rejected_ = 0;
   int64_t disabled_ = 0, nearMisses_ = 0;

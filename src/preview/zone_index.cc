@@ -79,55 +79,74 @@ void ZoneIndex::Build() {
     }
     if (gridded.empty()) rows_ = cols_ = 0;
   }
-  std::vector<std::vector<uint32_t>> lists(rows_ * cols_ + rows_);
-  std::vector<bool> inGrid(boxes_.size(), false);
-  for (const Entry* e : gridded) {
-    inGrid[static_cast<size_t>(e - boxes_.data())] = true;
-    const uint64_t r0 = static_cast<uint64_t>((e->box.latLow - latBase_) >> latShift_);
-    const uint64_t r1 = static_cast<uint64_t>((e->box.latHigh - latBase_) >> latShift_);
-    const uint64_t c0 = static_cast<uint64_t>((e->box.lonLow - lonBase_) >> lonShift_);
-    const uint64_t c1 = static_cast<uint64_t>((e->box.lonHigh - lonBase_) >> lonShift_);
-    for (uint64_t r = r0; r <= r1; ++r)
-      for (uint64_t c = c0; c <= c1; ++c) lists[r * cols_ + c].push_back(e->entry);
-  }
+  const uint64_t lists = rows_ * cols_ + rows_;
+  std::vector<char> inGrid(boxes_.size(), 0);
+  for (const Entry* e : gridded) inGrid[static_cast<size_t>(e - boxes_.data())] = 1;
   // A strip whose rows all lie in the grid joins every cell of them and
   // the row's list for the longitudes beyond it.
   for (size_t i = 0; i < boxes_.size(); ++i) {
-    const Entry& e = boxes_[i];
-    if (!isStrip(e.box) || rows_ == 0 || e.box.latLow < latBase_) continue;
-    const uint64_t r0 = static_cast<uint64_t>((e.box.latLow - latBase_) >> latShift_);
-    const uint64_t r1 = static_cast<uint64_t>((e.box.latHigh - latBase_) >> latShift_);
-    if (r1 >= rows_) continue;
-    inGrid[i] = true;
-    for (uint64_t r = r0; r <= r1; ++r) {
-      for (uint64_t c = 0; c < cols_; ++c) lists[r * cols_ + c].push_back(e.entry);
-      lists[rows_ * cols_ + r].push_back(e.entry);
+    const Box& b = boxes_[i].box;
+    if (isStrip(b) && rows_ != 0 && b.latLow >= latBase_ &&
+        static_cast<uint64_t>((b.latHigh - latBase_) >> latShift_) < rows_)
+      inGrid[i] = 1;
+  }
+  // Calls f(list) for each list a box of the grid joins.
+  auto forEachList = [&](const Box& b, auto&& f) {
+    const uint64_t r0 = static_cast<uint64_t>((b.latLow - latBase_) >> latShift_);
+    const uint64_t r1 = static_cast<uint64_t>((b.latHigh - latBase_) >> latShift_);
+    if (isStrip(b)) {
+      for (uint64_t r = r0; r <= r1; ++r) {
+        for (uint64_t c = 0; c < cols_; ++c) f(r * cols_ + c);
+        f(rows_ * cols_ + r);
+      }
+      return;
     }
+    const uint64_t c0 = static_cast<uint64_t>((b.lonLow - lonBase_) >> lonShift_);
+    const uint64_t c1 = static_cast<uint64_t>((b.lonHigh - lonBase_) >> lonShift_);
+    for (uint64_t r = r0; r <= r1; ++r)
+      for (uint64_t c = c0; c <= c1; ++c) f(r * cols_ + c);
+  };
+  // Two passes over the boxes, which come in ascending entry order: the
+  // lists' lengths, then their entries, each entry once per list.
+  std::vector<uint32_t> last(lists, UINT32_MAX);  // the entry a list had last
+  starts_.assign(lists + 1, 0);
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    if (!inGrid[i]) continue;
+    const uint32_t entry = boxes_[i].entry;
+    forEachList(boxes_[i].box, [&](uint64_t l) {
+      if (last[l] == entry) return;
+      last[l] = entry;
+      ++starts_[l + 1];
+    });
+  }
+  for (uint64_t l = 0; l < lists; ++l) starts_[l + 1] += starts_[l];
+  items_.assign(starts_.back(), 0);
+  std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+  std::fill(last.begin(), last.end(), UINT32_MAX);
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    if (!inGrid[i]) continue;
+    const uint32_t entry = boxes_[i].entry;
+    forEachList(boxes_[i].box, [&](uint64_t l) {
+      if (last[l] == entry) return;
+      last[l] = entry;
+      items_[next[l]++] = entry;
+    });
   }
   for (size_t i = 0; i < boxes_.size(); ++i)
     if (!inGrid[i]) wide_.push_back(boxes_[i]);
   std::stable_sort(wide_.begin(), wide_.end(),
                    [](const Entry& a, const Entry& b) { return a.entry < b.entry; });
-  starts_.assign(1, 0);
-  items_.clear();
-  occupied_.assign(lists.size() / 64 + 1, 0);
+  occupied_.assign(lists / 64 + 1, 0);
   rowOccupied_.assign(rows_ / 64 + 1, 0);
-  for (size_t i = 0; i < lists.size(); ++i) {
-    std::vector<uint32_t>& list = lists[i];
-    if (!list.empty()) {
-      occupied_[i / 64] |= uint64_t{1} << (i % 64);
-      // A cell's row, or the row of a list for the longitudes beyond the grid.
-      const uint64_t row = i < rows_ * cols_ ? i / cols_ : i - rows_ * cols_;
-      rowOccupied_[row / 64] |= uint64_t{1} << (row % 64);
-    }
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-    items_.insert(items_.end(), list.begin(), list.end());
-    starts_.push_back(static_cast<uint32_t>(items_.size()));
+  for (uint64_t l = 0; l < lists; ++l) {
+    if (starts_[l] == starts_[l + 1]) continue;
+    occupied_[l / 64] |= uint64_t{1} << (l % 64);
+    // A cell's row, or the row of a list for the longitudes beyond the grid.
+    const uint64_t row = l < rows_ * cols_ ? l / cols_ : l - rows_ * cols_;
+    rowOccupied_[row / 64] |= uint64_t{1} << (row % 64);
   }
   boxes_.clear();
   boxes_.shrink_to_fit();
-
 }
 
 }  // namespace zw::preview

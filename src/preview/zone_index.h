@@ -7,6 +7,7 @@
 #define ZONEWIPE_PREVIEW_ZONE_INDEX_H_
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "geo/zone.h"
@@ -29,13 +30,29 @@ class ZoneIndex {
   void AddZone(uint32_t entry, const ZoneThresholds& zone);
   void Build();
 
+  // The test of a latitude alone, small enough for a walk's visitor to
+  // hold by value: a bit for each row of 2^shift latitude values from base.
+  struct LatitudeFilter {
+    int64_t base = 0;
+    int shift = 0;
+    uint64_t rows = 0;
+    const uint64_t* bits = nullptr;
+    bool MayHold(int32_t latitude) const {
+      const uint64_t row = static_cast<uint64_t>(int64_t{latitude} - base) >> shift;
+      return row < rows && (bits[row / 64] >> (row % 64) & 1);
+    }
+  };
+  // After Build; valid while the index lives unchanged. With boxes too
+  // large for the grid, one row that holds every latitude.
+  LatitudeFilter Latitudes() const {
+    static constexpr uint64_t kEveryRow = 1;
+    if (!wide_.empty()) return {std::numeric_limits<int32_t>::min(), 32, 1, &kEveryRow};
+    return {latBase_, latShift_, rows_, rowOccupied_.data()};
+  }
+
   // False when no box may hold a position of this latitude, whatever its
   // longitude: most records are turned away by it without their longitude.
-  bool MayHoldLatitude(int32_t latitude) const {
-    if (!wide_.empty()) return true;
-    const uint64_t row = static_cast<uint64_t>(int64_t{latitude} - latBase_) >> latShift_;
-    return row < rows_ && (rowOccupied_[row / 64] >> (row % 64) & 1);
-  }
+  bool MayHoldLatitude(int32_t latitude) const { return Latitudes().MayHold(latitude); }
 
   // Calls f(entry) for each entry with a box that may hold the position.
   template <class F>

@@ -38,6 +38,7 @@
 #include "zonelist/object_kinds.h"
 #include "zonelist/parser.h"
 #include "zonelist/zone_entry.h"
+#include "zonelist/zone_list_line.h"
 
 namespace zw::wasm {
 
@@ -195,11 +196,11 @@ bool Evaluate(int32_t* v) {
       latitude = centre->latitude;
       longitude = centre->longitude;
     }
-    // The preview hears of a grid's cells only in the rows the walk takes,
-    // those whose latitude the zone may hold: the near misses are theirs.
-    const std::optional<double> row =
-        TexRowLatitude(bands(), static_cast<int16_t>(v[4]), levelScale(v[5]));
-    heard = row && c.thresholds->LatitudeMayHold(*row);
+    // The preview hears of a grid's cells only in the rows its walks take,
+    // those whose latitude the zone or the near misses' reach may hold.
+    const int16_t row = static_cast<int16_t>(v[4]);
+    heard = TexRowMayHold(bands(), row, levelScale(v[5]), *c.thresholds) ||
+            TexRowMayHold(bands(), row, levelScale(v[5]), *c.area);
     if (inside) v[3] = 128 * levelScale(v[5]);
   } else {
     int32_t latitudeValue, longitudeValue;
@@ -255,12 +256,11 @@ extern "C" {
   c.thresholds.reset();
   c.nearMisses.reset();
   c.area.reset();
-  std::string line(text, n);
-  const size_t start = line.find_first_not_of(' ');
-  line = start == std::string::npos ? std::string() : line.substr(start);
+  const ZoneListLine read = ReadZoneListLine(std::string_view(text, n));
+  const std::string line(read.text);
   std::vector<std::string> reasons;
   std::vector<preview::Note> notes;
-  const bool entry = !line.empty() && line[0] != '!' && line[0] != '#';
+  const bool entry = read.kind == ZoneListLine::kEntry;
   if (entry) reasons = ParseZoneEntry(line, c.zone);
   const bool accepted = entry && !c.zone.filePattern.empty();
   if (accepted) {

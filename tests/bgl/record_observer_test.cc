@@ -222,6 +222,68 @@ TEST(ObservedEditors, FieldCutByTheEndOfTheFileHoldsOnlyItsBytesInside) {
   EXPECT_EQ(m.fields[1].size, 1);
 }
 
+// Rows outside the zone that the observer wants to hear of are walked for
+// it, but cost the walk's work bound nothing: zonewipe passes them over, and
+// the observed walk must end where and as zonewipe's does. A level-1 grid
+// whose 40 rows all point to one run of 40 cells: the first row lies in
+// the zone's latitudes, the 39 others beside them (1,599 steps, more than
+// the file has bytes).
+TEST(ObservedEditors, RowsHeardBesideTheZoneCostTheWorkBoundNothing) {
+  constexpr int kRows = 40, kCells = 40;
+  const int16_t inZone = 33, beside = 20;
+  const int64_t run = 128 + 7 * kRows;
+  Bytes bytes(static_cast<size_t>(run + 10 * kCells + 1), 0);
+  auto put = [&](int64_t at, int64_t v, int n) {
+    for (int i = 0; i < n; ++i)
+      bytes[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(26, 128, 4);  // the level-1 grid's section pointer
+  for (int k = 0; k < kRows; ++k) {
+    const int64_t e = 128 + 7 * k;
+    put(e, k + 1 < kRows ? 1 : 0, 1);
+    put(e + 1, k == 0 ? inZone : beside, 2);
+    put(e + 3, run - 128, 4);
+  }
+  for (int c = 0; c < kCells; ++c) put(run + 10 * c, 4, 1);  // column 0
+  bytes.back() = 0xFF;
+  const std::optional<TexCentre> zoneRow = TexCellCentreDegrees(kBands, 1, 0, inZone);
+  const std::optional<TexCentre> besideRow = TexCellCentreDegrees(kBands, 1, 0, beside);
+  ASSERT_TRUE(zoneRow && besideRow);
+  ZoneEntry zone = Entry({&ZoneEntry::tex});
+  zone.lat1 = static_cast<float>(zoneRow->latitude - 0.1);
+  zone.lat2 = static_cast<float>(zoneRow->latitude + 0.1);
+  zone.lon1 = 100;  // no cell inside
+  zone.lon2 = 110;
+  ZoneEntry around = Entry({});
+  around.lat1 = static_cast<float>(besideRow->latitude - 1);
+  around.lat2 = static_cast<float>(zoneRow->latitude + 1);
+  around.lon1 = -179;
+  around.lon2 = 179;
+  const ZoneThresholds heard(around);
+  for (const bool observed : {false, true}) {
+    SCOPED_TRACE(observed ? "observed" : "unobserved");
+    MemorySceneryOpener opener;
+    opener.files["A.BGL"] = bytes;
+    float count = 0;
+    Recorder recorder;
+    EditorContext ctx{opener, zone, kBands, count};
+    if (observed) {
+      ctx.observer = &recorder;
+      ctx.heardRows = &heard;
+    }
+    EXPECT_NO_THROW(EditTexSection(ctx, "A.BGL", 1));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(opener.files["A.BGL"], bytes);
+    int zoneCells = 0, besideCells = 0;
+    for (const RecordMet& m : recorder.met)
+      (m.latitude < zoneRow->latitude - 1 ? besideCells : zoneCells) += 1;
+    EXPECT_EQ(zoneCells, observed ? kCells : 0);
+    // Heard until their own bound, as many steps as the file has bytes.
+    EXPECT_GE(besideCells, observed ? kCells : 0);
+    EXPECT_LE(besideCells, static_cast<int>(bytes.size()));
+  }
+}
+
 // The read-only walk of every section reports each record once, at its
 // offset, and changes nothing; texture rows far from any zone are walked.
 TEST(SectionInventory, ReportsEveryRecordAndWritesNothing) {

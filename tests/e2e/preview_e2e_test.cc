@@ -22,6 +22,7 @@
 #include "harness.h"
 #include "preview_contract.h"
 #include "scenery_builder/description.h"
+#include "support/coordinate_words.h"
 #include "support/page_rows.h"
 
 namespace zw::e2e {
@@ -313,18 +314,6 @@ class SetGenerator {
     }
   }
 
-  // A coordinate word: hemisphere letter, degrees, minutes (never 0 0).
-  static std::string Word(double v, bool latitude) {
-    const char letter = latitude ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E');
-    double a = std::abs(v);
-    int degrees = static_cast<int>(a);
-    int minutes = static_cast<int>((a - degrees) * 60);
-    if (degrees == 0 && minutes == 0) minutes = 1;
-    char text[16];
-    std::snprintf(text, sizeof text, latitude ? "%c%02d%02d" : "%c%03d%02d", letter, degrees, minutes);
-    return text;
-  }
-
   std::string Entry() {
     static const char* patterns[] = {"*", "A", "B*", "?", "Z", "CC"};
     static const char* kinds[] = {"VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX", "AIR"};
@@ -334,15 +323,16 @@ class SetGenerator {
     rejects_ = false;
     rejected_ = rejected;
     if (Chance(0.5)) {
-      entry += " " + Word(c.lat + Jitter(0.3), true);
-      if (!rejected) entry += " " + Word(c.lon + Jitter(0.3), false);
+      entry += " " + CoordinateWord(c.lat + Jitter(0.3), true);
+      if (!rejected) entry += " " + CoordinateWord(c.lon + Jitter(0.3), false);
       entry += " " + std::to_string(1 + Pick(30));
     } else {
       const double h = 0.05 + std::abs(Jitter(0.4)), w = 0.05 + std::abs(Jitter(0.4));
       // Corners in any order.
       const double lat1 = c.lat + (Chance(0.5) ? -h : h), lat2 = c.lat + (Chance(0.5) ? h : -h);
-      entry += " " + Word(lat1, true) + " " + Word(c.lon - w, false) + " " + Word(lat2, true);
-      if (!rejected) entry += " " + Word(c.lon + w, false);
+      entry += " " + CoordinateWord(lat1, true) + " " + CoordinateWord(c.lon - w, false) + " " +
+               CoordinateWord(lat2, true);
+      if (!rejected) entry += " " + CoordinateWord(c.lon + w, false);
     }
     int named = 0;
     for (const char* k : kinds)

@@ -28,6 +28,7 @@
 #include "preview/note_lines.h"
 #include "support/memory_disk.h"
 #include "zonelist/entry_reader.h"
+#include "zonelist/zone_list_line.h"
 
 namespace zw::preview {
 namespace {
@@ -78,10 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string raw;
   while (list->ReadLine(raw)) {
     folder.names.push_back(raw);
-    const size_t start = raw.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    const std::string line = raw.substr(start);
-    if (line[0] == '!' || line[0] == '#') continue;
+    const zw::ZoneListLine read = zw::ReadZoneListLine(raw);
+    if (read.kind != zw::ZoneListLine::kEntry) continue;
+    const std::string line(read.text);
     const bool utf8 = zw::IsValidUtf8(raw);
     const ShowText show = [&](std::string_view w) { return zw::ForeignText(w, utf8); };
     zw::ZoneEntry zone;

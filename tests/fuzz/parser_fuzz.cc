@@ -40,6 +40,7 @@
 #include "zonelist/parser.h"
 #include "zonelist/object_kinds.h"
 #include "zonelist/zone_entry.h"
+#include "zonelist/zone_list_line.h"
 
 namespace zw {
 namespace {
@@ -181,10 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t lines = 0;
   while (list->ReadLine(raw)) {
     if (++lines > size + 1) zw::Fail(raw, "more lines than bytes");
-    const size_t start = raw.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    const std::string line = raw.substr(start);
-    if (line[0] == '!' || line[0] == '#') continue;
+    const zw::ZoneListLine read = zw::ReadZoneListLine(raw);
+    if (read.kind != zw::ZoneListLine::kEntry) continue;
+    const std::string line(read.text);
     const zw::Parsed plain = zw::Parse(line, false);
     const zw::Parsed terminal = zw::Parse(line, true);
     if (!zw::SameEntry(plain.zone, terminal.zone))

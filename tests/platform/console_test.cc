@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/memory_output.h"
 
 namespace zw {
@@ -54,6 +57,41 @@ TEST(ConsoleLineFitTest, DegreeSignIsOneColumn) {
   console.Print("°");
   EXPECT_EQ(console.column(), 80);
   EXPECT_EQ(out.text, std::string(79, '-') + "°");
+}
+
+// Items printed together come out as the same items printed one by one:
+// on one line, across the line's end, at the edge, empty, in colour.
+TEST(ConsoleLineFitTest, ItemsTogetherAsOneByOne) {
+  const std::vector<std::string> position = {" ", "47", "°", "27", "'", "00", "\"", "N", " - ",
+                                             "008", "°", "33", "'", "00", "\"", "E "};
+  struct Case {
+    const char* name;
+    int before;  // columns printed first
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {"fits", 20, position},
+      {"fits exactly", 80 - 26, position},
+      {"one column short", 80 - 25, position},
+      {"at the edge", 80, position},
+      {"longer than a line", 3, {std::string(50, 'a'), std::string(50, 'b')}},
+      {"empty items", 10, {"", "", ""}},
+  };
+  for (const bool terminal : {false, true}) {
+    for (const Case& c : cases) {
+      MemoryOutput together(terminal), apart(terminal);
+      Console a(together), b(apart);
+      for (Console* console : {&a, &b}) {
+        console->SetForeground(kLightRed);
+        if (c.before > 0) console->Print(std::string(static_cast<size_t>(c.before), '.'));
+        console->SetForeground(kWhite);
+      }
+      a.PrintItems(c.items);
+      for (const std::string& item : c.items) b.Print(item);
+      EXPECT_EQ(together.text, apart.text) << c.name << ", terminal " << terminal;
+      EXPECT_EQ(a.column(), b.column()) << c.name << ", terminal " << terminal;
+    }
+  }
 }
 
 TEST(ConsoleColourTest, EscapesOnlyOnATerminal) {

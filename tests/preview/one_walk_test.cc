@@ -18,6 +18,7 @@
 #include "preview/text_report.h"
 #include "scenery_builder/description.h"
 #include "scenery_builder/position_values.h"
+#include "support/coordinate_words.h"
 #include "support/memory_disk.h"
 #include "support/memory_output.h"
 
@@ -125,30 +126,18 @@ class Generator {
     }
   }
 
-  static std::string Word(double v, bool latitude) {
-    const char letter = latitude ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E');
-    const double a = std::abs(v);
-    const int degrees = static_cast<int>(a);
-    int minutes = static_cast<int>((a - degrees) * 60);
-    if (degrees == 0 && minutes == 0) minutes = 1;
-    char text[16];
-    std::snprintf(text, sizeof text, latitude ? "%c%02d%02d" : "%c%03d%02d", letter, degrees,
-                  minutes);
-    return text;
-  }
-
   std::string Entry() {
     static const char* patterns[] = {"*", "*", "A", "B*", "?", "CC"};
     static const char* kinds[] = {"VOR", "ILS", "NDB", "IMO", "COM", "SCE", "TEX", "AIR"};
     const Centre c = kCentres[Pick(3)];
     std::string entry = patterns[Pick(6)];
     if (Chance(0.5)) {
-      entry += " " + Word(c.lat + Jitter(0.2), true) + " " + Word(c.lon + Jitter(0.2), false) +
-               " " + std::to_string(1 + Pick(25));
+      entry += " " + CoordinateWord(c.lat + Jitter(0.2), true) + " " +
+               CoordinateWord(c.lon + Jitter(0.2), false) + " " + std::to_string(1 + Pick(25));
     } else {
       const double h = 0.03 + std::abs(Jitter(0.3)), w = 0.03 + std::abs(Jitter(0.3));
-      entry += " " + Word(c.lat - h, true) + " " + Word(c.lon - w, false) + " " +
-               Word(c.lat + h, true) + " " + Word(c.lon + w, false);
+      entry += " " + CoordinateWord(c.lat - h, true) + " " + CoordinateWord(c.lon - w, false) +
+               " " + CoordinateWord(c.lat + h, true) + " " + CoordinateWord(c.lon + w, false);
     }
     int named = 0;
     for (const char* k : kinds)
@@ -177,6 +166,20 @@ TEST(OneWalkTest, GeneratedSetsWithLongListsRunAsEntryByEntry) {
   }
   // The sets are regular: most of their files take the one walk.
   EXPECT_GT(once, 60);
+}
+
+// Where no file is found by two entries (each names its own, over two zone
+// lists) the run is made entry by entry: the same outcome.
+TEST(OneWalkTest, EntriesOfTheirOwnFilesRunAsEntryByEntry) {
+  MemoryDisk disk;
+  Generator(3).Build(disk);
+  disk.files["ONE.ZNL"] = "A N4727 E00833 20 VOR NDB COM\r\nB* N4727 E00833 20 VOR TEX\r\n";
+  disk.files["TWO.ZNL"] = "CC S3354 E15112 30 VOR NDB TEX SCE\r\n";
+  Outcome outcome;
+  ExpectSameRun(disk, &outcome);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.walks.once + outcome.walks.perEntry, 0);
+  EXPECT_NE(outcome.report.find("objects disabled"), std::string::npos) << outcome.report;
 }
 
 // The file's bytes, and a 24-bit position written into them.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -67,6 +68,45 @@ TEST(ZoneIndexTest, LatitudeTestTurnsAwayOnlyPositionsNoBoxHolds) {
       }
     }
     EXPECT_GT(held, 0) << c.name;
+  }
+}
+
+// The entries named for a position are in ascending order, each once, and
+// include every entry with a box that holds it (an entry's boxes overlap,
+// as a zone's and its near misses' do).
+TEST(ZoneIndexTest, EveryEntryWhoseBoxHoldsAPositionIsNamedOnceInOrder) {
+  struct Box {
+    uint32_t entry;
+    ZoneIndex::Box box;
+  };
+  const std::vector<std::vector<Box>> cases = {
+      {{0, {1000, 2000, 5000, 6000}}, {0, {900, 2100, 4900, 6100}}, {1, {1500, 2500, 5500, 7000}},
+       {1, {1900, 2000, kMin, kMax}}, {2, {1000, 2000, 5000, 6000}}, {3, {-900, -100, 0, 50}}},
+      {{0, {0, 100, 0, 100}}, {0, {-1'000'000'000, 1'000'000'000, -5, 5}}, {1, {50, 60, 50, 60}},
+       {2, {40, 45, kMin, kMax}}, {2, {0, 100, 0, 100}}},
+  };
+  std::mt19937 random(27);
+  for (size_t n = 0; n < cases.size(); ++n) {
+    ZoneIndex index;
+    for (const Box& b : cases[n]) index.Add(b.entry, b.box);
+    index.Build();
+    std::uniform_int_distribution<int64_t> lat(-1200, 2700), lon(-100, 7200);
+    for (int i = 0; i < 4000; ++i) {
+      const int32_t la = static_cast<int32_t>(lat(random)), lo = static_cast<int32_t>(lon(random));
+      std::vector<uint32_t> named;
+      index.ForEach(la, lo, [&](uint32_t k) { named.push_back(k); });
+      EXPECT_TRUE(std::is_sorted(named.begin(), named.end()) &&
+                  std::adjacent_find(named.begin(), named.end()) == named.end())
+          << "case " << n << ": " << la << ", " << lo;
+      for (const Box& b : cases[n]) {
+        const bool holds = b.box.latLow <= la && la <= b.box.latHigh && b.box.lonLow <= lo &&
+                           lo <= b.box.lonHigh;
+        if (holds) {
+          EXPECT_TRUE(std::find(named.begin(), named.end(), b.entry) != named.end())
+              << "case " << n << ": entry " << b.entry << " at " << la << ", " << lo;
+        }
+      }
+    }
   }
 }
 

@@ -39,14 +39,23 @@ void RaiseHeld() {
 
 // Handlers must not touch the buffer, nor end the program, while one lives;
 // on leaving the last one, the signals held back meanwhile are raised.
+// The handlers run on the program's one thread and never change g_in_use:
+// a plain load and store count it, and the signal fences keep what a
+// handler sees in the program's order (no fence of the processor's, which
+// every report line would pay for).
 HeldSignals::HeldSignals() {
-  g_in_use.fetch_add(1);
+  g_in_use.store(g_in_use.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 HeldSignals::~HeldSignals() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (g_in_use.fetch_sub(1) == 1 && g_any_held.load()) RaiseHeld();
+  const int left = g_in_use.load(std::memory_order_relaxed) - 1;
+  g_in_use.store(left, std::memory_order_relaxed);
+  // A signal held back before the store is seen below; one after it acts
+  // at once.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (left == 0 && g_any_held.load(std::memory_order_relaxed)) RaiseHeld();
 }
 
 namespace {
@@ -89,7 +98,7 @@ void Append(std::string_view bytes) {
     const size_t length = g_length.load();
     const size_t n = std::min(kCapacity - length, bytes.size());
     std::memcpy(g_bytes + length, bytes.data(), n);
-    g_length.store(length + n);
+    g_length.store(length + n, std::memory_order_relaxed);  // ordered by the scope's fences
     bytes.remove_prefix(n);
   }
 }
