@@ -1,7 +1,5 @@
 // Times map pages in headless Chromium at 1280×800 and prints one line each:
-//   node page_bench.mjs [--chromium PATH] [--timeout S] [--page ASSET] PAGE.html...
-// --page puts each page's data into another page asset (an earlier
-// map_page.html) first, to time that page on the same data.
+//   node page_bench.mjs [--chromium PATH] [--timeout S] PAGE.html...
 // load: navigation to the map drawn (the frame after the page's first
 // render); zoom step: a wheel event to the second frame after it; first
 // pick: a click on an entry with objects to the second frame after it;
@@ -12,7 +10,6 @@
 // Events are dispatched and timed in the page, so that no round trip to
 // the browser is counted. A step that takes longer than
 // --timeout seconds (60) is printed as such and the rest of that page skipped.
-import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -20,29 +17,16 @@ import { pathToFileURL } from "node:url";
 const require = createRequire(resolve(process.env.NODE_PATH || "node_modules", "x"));
 const puppeteer = require("puppeteer-core");
 const args = process.argv.slice(2);
-let chromium = "/usr/bin/chromium", timeout = 60, asset = null;
+let chromium = "/usr/bin/chromium", timeout = 60;
 while (args[0] && args[0].startsWith("--")) {
   if (args[0] === "--chromium") chromium = args[1];
   else if (args[0] === "--timeout") timeout = Number(args[1]);
-  else if (args[0] === "--page") asset = readFileSync(args[1], "latin1");
   else { console.error(`page_bench: unknown option ${args[0]}`); process.exit(2); }
   args.splice(0, 2);
 }
 const frames = n => new Promise(r => { const f = k => k ? requestAnimationFrame(() => f(k - 1)) : r(); f(n); });
 const within = (p, what) => Promise.race([p, new Promise((_, no) => setTimeout(() => no(new Error(`${what}: over ${timeout} s`)), timeout * 1000))]);
 const ms = v => `${v.toFixed(0)} ms`;
-const MARKER = "<!--zonewipe-preview data-->\n";
-// The page's data in the other asset, written beside the page.
-function splice(file) {
-  const page = readFileSync(file, "latin1");
-  const from = page.indexOf('<script type="application/json" id="zw-data">');
-  const to = page.indexOf("</script>", from) + "</script>\n".length;
-  const at = asset.indexOf(MARKER);
-  const out = file.replace(/\.html$/, "") + ".other.html";
-  writeFileSync(out, asset.slice(0, at) + page.slice(from, to) + asset.slice(at + MARKER.length), "latin1");
-  return out;
-}
-
 async function measure(browser, file) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
@@ -123,7 +107,7 @@ const browser = await puppeteer.launch({
 });
 try {
   for (const file of args) {
-    const r = await measure(browser, asset ? splice(file) : file);
+    const r = await measure(browser, file);
     const count = Number((/([\d,]+) objects/.exec(r.objects || "") || [0, "0"])[1].replace(/,/g, ""));
     const parts = [
       r.load !== undefined ? `load ${ms(r.load)}` : "", r.zoom !== undefined ? `zoom step ${ms(r.zoom)}` : "",

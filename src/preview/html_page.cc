@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <set>
 #include <string_view>
 
@@ -75,92 +77,125 @@ std::string CompactPosition(double latitude, double longitude) {
          items[15].substr(0, 1);
 }
 
+// The display "472855N0083151E" as two numbers, 472855 x 2 + 1 (+ 1 south)
+// and 83151 x 2 (+ 1 west); 0 and 0 for a display of another form.
+std::pair<uint64_t, uint64_t> PositionCodes(double latitude, double longitude) {
+  const std::string text = CompactPosition(latitude, longitude);
+  const auto digits = [&](size_t from, size_t n) {
+    uint64_t v = 0;
+    for (size_t k = from; k < from + n; ++k) {
+      if (text[k] < '0' || text[k] > '9') return uint64_t{0} - 1;
+      v = v * 10 + static_cast<uint64_t>(text[k] - '0');
+    }
+    return v;
+  };
+  if (text.size() != 15 || (text[6] != 'N' && text[6] != 'S') || (text[14] != 'E' && text[14] != 'W'))
+    return {0, 0};
+  const uint64_t la = digits(0, 6), lo = digits(7, 7);
+  if (la == uint64_t{0} - 1 || lo == uint64_t{0} - 1) return {0, 0};
+  return {la * 2 + 1 + (text[6] == 'S' ? 1 : 0), lo * 2 + (text[14] == 'W' ? 1 : 0)};
+}
+
+void PutUnsigned(std::string& out, uint64_t v) {
+  while (v >= 128) {
+    out += static_cast<char>((v & 127) | 128);
+    v >>= 7;
+  }
+  out += static_cast<char>(v);
+}
+
+void PutSigned(std::string& out, int64_t v) {
+  PutUnsigned(out, v < 0 ? (static_cast<uint64_t>(-(v + 1)) << 1) | 1 : static_cast<uint64_t>(v) << 1);
+}
+
+void PutDouble(std::string& out, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int k = 0; k < 8; ++k) out += static_cast<char>((bits >> (8 * k)) & 255);
+}
+
+// Rows are sent on in whole groups of three bytes once this many are held.
+constexpr size_t kRowChunk = 3 * 16384;
+
 }  // namespace
 
 HtmlPageWriter::HtmlPageWriter(std::ostream& out, std::string_view title)
     : out_(out), title_(title) {
   WritePageText(out_, PageHead());
-  out_ << "<script type=\"application/json\" id=\"zw-data\">{\"objects\":[";
+  out_ << "<script type=\"application/octet-stream\" id=\"zw-objects\">";
 }
 
-// An object is one row, its names given by number into the tables written
-// at the end:
-//   0 file, 1 kind, 2 recordKind, 3 level, 4 offset, 5 latitude,
-//   6 longitude,
-//   7 the entries that disabled it, [zoneList, line, ...] ([] for none),
-//   8 its position, the text report's display of it, digits and hemispheres
-//     only ("472855N0083151E"), so that the page shows what the report shows
-//     without computing it again,
-//   9 the entries that kept it as a near miss, [zoneList, line, distanceNm,
-//     ...] (0 for none),
-//   10 a cell's area, [south, west, north, east] in degrees (0 for an object
-//     that is not a cell),
-//   11 the record as the page's engine takes it, [objectKind, a, b]: its
+// The objects are one stream of bytes, written in base64 in the element
+// "zw-objects" (the page decodes it at once and reads the rows without a
+// string each); the tables and counts they refer to follow in "zw-data".
+// An object is one row of fields, each an unsigned number (u: seven bits
+// a byte, low bits first, the high bit set on all bytes but the last), a
+// signed one (s: n as 2n, -n-1 as 2n+1, then as u) or a double (d: its 8
+// bytes, little-endian):
+//   u file, u kind (numbers into the tables "files" and "kinds"),
+//   u recordKind, u level, u offset, d latitude, d longitude,
+//   u n, then n times u zoneList, u line: the entries that disabled it,
+//   u u its position as the text report displays it, "472855N0083151E" as
+//     472855 x 2 + 1 (+ 1 for S) and 83151 x 2 (+ 1 for W); 0 0 for a
+//     display of another form; so that the page shows what the report
+//     shows without computing it again,
+//   u n, then n times u zoneList, u line, d distanceNm: the entries that
+//     kept it as a near miss,
+//   u 1 then d south, d west, d north, d east: a cell's area in degrees,
+//     or u 0 for an object that is not a cell,
+//   s objectKind, s s: the record as the page's engine takes it, its
 //     ObjectKind number and its position fields as the walks read them
 //     before the run (the latitude and longitude fields' bytes as unsigned
-//     little-endian numbers, as int32; a cell's column and row), so that the
-//     page's decision sees the bits the run's does.
-// zoneList is a number into the same table in fields 7 and 9.
+//     little-endian numbers, as int32; a cell's column and row), so that
+//     the page's decision sees the bits the run's does.
+// zoneList is a number into the table "zoneLists", for both lists.
 void HtmlPageWriter::Object(const ObjectFeature& object) {
   const auto index = [](Table& table, const std::string& name) {
-    return table.try_emplace(name, static_cast<int>(table.size())).first->second;
+    return static_cast<uint64_t>(table.try_emplace(name, static_cast<int>(table.size())).first->second);
   };
-  out_ << (objects_++ > 0 ? ",\n[" : "\n[");
-  WriteJsonInteger(out_, index(files_, object.file));
-  out_ << ',';
-  WriteJsonInteger(out_, index(kinds_, object.kind));
-  out_ << ',';
-  WriteJsonInteger(out_, object.recordKind);
-  out_ << ',';
-  WriteJsonInteger(out_, object.level);
-  out_ << ',';
-  WriteJsonInteger(out_, object.offset);
-  out_ << ',';
-  WriteJsonNumber(out_, object.latitude);
-  out_ << ',';
-  WriteJsonNumber(out_, object.longitude);
-  out_ << ",[";
-  for (size_t i = 0; i < object.disabledBy.size(); ++i) {
-    if (i > 0) out_ << ',';
-    WriteJsonInteger(out_, index(zoneLists_, object.disabledBy[i].zoneList));
-    out_ << ',';
-    WriteJsonInteger(out_, object.disabledBy[i].line);
+  const auto count = [](int64_t v) { return static_cast<uint64_t>(std::max<int64_t>(v, 0)); };
+  std::string& r = rows_;
+  PutUnsigned(r, index(files_, object.file));
+  PutUnsigned(r, index(kinds_, object.kind));
+  PutUnsigned(r, count(object.recordKind));
+  PutUnsigned(r, count(object.level));
+  PutUnsigned(r, count(object.offset));
+  PutDouble(r, object.latitude);
+  PutDouble(r, object.longitude);
+  PutUnsigned(r, object.disabledBy.size());
+  for (const EntryRef& by : object.disabledBy) {
+    PutUnsigned(r, index(zoneLists_, by.zoneList));
+    PutUnsigned(r, count(by.line));
   }
-  out_ << "],\"" << CompactPosition(object.latitude, object.longitude) << "\",";
-  if (object.nearMissOf.empty()) {
-    out_ << '0';
-  } else {
-    for (size_t i = 0; i < object.nearMissOf.size(); ++i) {
-      out_ << (i > 0 ? ',' : '[');
-      WriteJsonInteger(out_, index(zoneLists_, object.nearMissOf[i].zoneList));
-      out_ << ',';
-      WriteJsonInteger(out_, object.nearMissOf[i].line);
-      out_ << ',';
-      WriteJsonNumber(out_, object.nearMissOf[i].distanceNm);
-    }
-    out_ << ']';
+  const auto [latCode, lonCode] = PositionCodes(object.latitude, object.longitude);
+  PutUnsigned(r, latCode);
+  PutUnsigned(r, lonCode);
+  PutUnsigned(r, object.nearMissOf.size());
+  for (const NearMissRef& near : object.nearMissOf) {
+    PutUnsigned(r, index(zoneLists_, near.zoneList));
+    PutUnsigned(r, count(near.line));
+    PutDouble(r, near.distanceNm);
   }
-  out_ << ',';
-  if (object.hasCell) {
-    out_ << '[';
-    WriteJsonNumber(out_, object.cellSouth);
-    out_ << ',';
-    WriteJsonNumber(out_, object.cellWest);
-    out_ << ',';
-    WriteJsonNumber(out_, object.cellNorth);
-    out_ << ',';
-    WriteJsonNumber(out_, object.cellEast);
-    out_ << ']';
-  } else {
-    out_ << '0';
-  }
-  out_ << ",[";
-  WriteJsonInteger(out_, object.objectKind);
-  out_ << ',';
-  WriteJsonInteger(out_, object.positionFields[0]);
-  out_ << ',';
-  WriteJsonInteger(out_, object.positionFields[1]);
-  out_ << "]]";
+  PutUnsigned(r, object.hasCell ? 1 : 0);
+  if (object.hasCell)
+    for (double edge : {object.cellSouth, object.cellWest, object.cellNorth, object.cellEast}) PutDouble(r, edge);
+  PutSigned(r, object.objectKind);
+  PutSigned(r, object.positionFields[0]);
+  PutSigned(r, object.positionFields[1]);
+  ++objects_;
+  disabledBy_ += static_cast<int64_t>(object.disabledBy.size());
+  nearMisses_ += static_cast<int64_t>(object.nearMissOf.size());
+  if (object.hasCell) ++cells_;
+  if (rows_.size() >= kRowChunk) FlushRows(false);
+}
+
+// The rows held so far in base64: whole groups of three bytes, or all of
+// them at the end.
+void HtmlPageWriter::FlushRows(bool last) {
+  const size_t n = last ? rows_.size() : rows_.size() / 3 * 3;
+  WriteBase64(out_, std::string_view(rows_).substr(0, n));
+  rowBytes_ += static_cast<int64_t>(n);
+  rows_.erase(0, n);
 }
 
 void HtmlPageWriter::Zone(const ZoneFeature& zone) { zones_.push_back(zone); }
@@ -214,7 +249,18 @@ void HtmlPageWriter::WriteShownTable() {
 void HtmlPageWriter::Finish() {
   if (finished_) return;
   finished_ = true;
-  out_ << "\n],\"files\":";
+  FlushRows(true);
+  out_ << "</script>\n<script type=\"application/json\" id=\"zw-data\">{\"rows\":{\"objects\":";
+  WriteJsonInteger(out_, objects_);
+  out_ << ",\"bytes\":";
+  WriteJsonInteger(out_, rowBytes_);
+  out_ << ",\"disabledBy\":";
+  WriteJsonInteger(out_, disabledBy_);
+  out_ << ",\"nearMisses\":";
+  WriteJsonInteger(out_, nearMisses_);
+  out_ << ",\"cells\":";
+  WriteJsonInteger(out_, cells_);
+  out_ << "},\"files\":";
   WriteTable(files_);
   out_ << ",\"kinds\":";
   WriteTable(kinds_);

@@ -23,9 +23,9 @@ class HtmlPageWriter {
   HtmlPageWriter(const HtmlPageWriter&) = delete;
   HtmlPageWriter& operator=(const HtmlPageWriter&) = delete;
 
-  // Zones are few and kept until Finish; objects are written at once. Zones
-  // and objects may come in any order; an object's disabledBy names zones by
-  // zone list and line.
+  // Zones are few and kept until Finish; objects are written as they come
+  // (some 48 KB at a time). Zones and objects may come in any order; an
+  // object's disabledBy names zones by zone list and line.
   void Zone(const ZoneFeature& zone);
   void Object(const ObjectFeature& object);
   // The rejected entries are kept until Finish and written, in the order
@@ -46,6 +46,7 @@ class HtmlPageWriter {
   using Table = std::map<std::string, int, std::less<>>;
   void WriteTable(const Table& table);
   void WriteShownTable();
+  void FlushRows(bool last);
 
   std::ostream& out_;
   std::string title_;
@@ -55,7 +56,9 @@ class HtmlPageWriter {
   std::vector<std::string> sceneryNames_;
   // The names that objects refer to by number, numbered as first met.
   Table files_, kinds_, zoneLists_;
-  int64_t objects_ = 0;
+  // The objects' rows not yet written, and what the page sizes by.
+  std::string rows_;
+  int64_t objects_ = 0, rowBytes_ = 0, disabledBy_ = 0, nearMisses_ = 0, cells_ = 0;
   bool finished_ = false;
 };
 

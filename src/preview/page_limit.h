@@ -1,9 +1,10 @@
 // How large a map page may be. Past these bounds a browser does not draw the
 // page within a minute, or cannot read its data at all (a string of more
 // than 2^29 characters is past the engine's limit): measured with Debian's
-// Chromium, headless, a page of 261 MB with 1 million disabled objects (3.2
-// million objects in all) drew in 6 s on a loaded machine, and picking its
-// entry of a million objects took 0.7 s; a page of 651 MB did not load.
+// Chromium, headless, a page of 261 MB with 1 million disabled objects (5.4
+// million objects in all, rows of some 48 bytes) drew in 7 s on a loaded
+// machine, and picking its entry of a million objects took 0.8 s; a page of
+// 651 MB did not load.
 #ifndef ZONEWIPE_PREVIEW_PAGE_LIMIT_H_
 #define ZONEWIPE_PREVIEW_PAGE_LIMIT_H_
 
@@ -13,7 +14,7 @@
 
 namespace zw::preview {
 
-// The page's bytes, whole; some 100 bytes an object.
+// The page's bytes, whole; some 50 to 65 bytes an object.
 inline constexpr int64_t kPageMaxBytes = int64_t{256} << 20;
 // The disabled objects, which a picked entry may carry one by one.
 inline constexpr int64_t kPageMaxDisabled = 1000000;

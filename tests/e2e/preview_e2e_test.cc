@@ -23,6 +23,7 @@
 #include "preview_contract.h"
 #include "scenery_builder/description.h"
 #include "support/coordinate_words.h"
+#include "support/page_rows.h"
 
 namespace zw::e2e {
 namespace {
@@ -162,7 +163,8 @@ TEST(PreviewE2E, OutputsShowTheNearMissesTheRejectedEntriesAndTheCellsAreas) {
   EXPECT_TRUE(Contains(page, "\"rejected\":[\n" + rejected + "\n]}</script>"));
 
   // Every cell object is followed by its area; the page's rows hold the
-  // same edges.
+  // same edges: a cell's area, then the record as a cell (ObjectKind 6).
+  const std::string rows = PageRows(page).bytes();
   static const std::regex cell(
       R"re("kind":"texture","recordKind":\d+,"level":(\d),"offset":(\d+),"latitude":([-0-9.e]+),)re"
       R"re("longitude":([-0-9.e]+),[^\n]*\n\{"type":"Feature","geometry":\{"type":"Polygon",[^\n]*)re"
@@ -181,8 +183,9 @@ TEST(PreviewE2E, OutputsShowTheNearMissesTheRejectedEntriesAndTheCellsAreas) {
     EXPECT_EQ((west + east) / 2, std::stod(m[4])) << m[0];
     // A level-L cell is about 1.406 / 2^(L-1) degrees wide.
     EXPECT_NEAR((east - west) * (1 << (std::stoi(m[1]) - 1)), 1.406, 0.001) << m[0];
-    EXPECT_TRUE(Contains(page, "[" + std::string(m[7]) + "," + std::string(m[8]) + "," +
-                                   std::string(m[9]) + "," + std::string(m[10]) + "],[6,"));
+    EXPECT_TRUE(Contains(rows, "\x01" + PageRows::Bytes(south) + PageRows::Bytes(west) +
+                                   PageRows::Bytes(north) + PageRows::Bytes(east) + "\x0c"))
+        << m[0];
   }
   EXPECT_EQ(cells, 3) << geojson;
   // A line each: the head, 3 zones, the rejected entry, 19 objects, 3 cells

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/page_rows.h"
 
 namespace zw::preview {
 namespace {
@@ -43,11 +50,12 @@ TEST(HtmlPage, TextFromZoneListsAndFileNamesCannotLeaveTheDataScript) {
   EXPECT_EQ(html.rfind("</html>\n"), html.size() - 8);
 }
 
+
 TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   std::ostringstream out;
   HtmlPageWriter page(out);
   const size_t head = out.str().size();
-  EXPECT_EQ(out.str().substr(head - kDataOpen.size() - 12), std::string(kDataOpen) + "{\"objects\":[");
+  EXPECT_EQ(out.str().substr(head - kPageObjectsOpen.size()), kPageObjectsOpen);
 
   ObjectFeature a;
   a.file = "A.BGL";
@@ -67,6 +75,9 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   b.file = "B.BGL";
   b.kind = "texture";
   b.level = 2;
+  b.offset = int64_t{5} << 40;  // past 32 bits
+  b.latitude = -33.5;
+  b.longitude = -70.75;
   b.objectKind = 6;
   b.positionFields[0] = 254;  // a cell's column and row
   b.positionFields[1] = -3;
@@ -79,13 +90,12 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   b.cellNorth = 47.5;
   b.cellEast = 8.8;
   page.Object(b);
-  // Names are given by their number in the tables written at the end; the
-  // near misses use the zone lists' table too. Last, the record as the
-  // engine takes it.
-  EXPECT_EQ(out.str().substr(head),
-            "\n[0,0,4,0,112,47.4561,8.5456,[0,3,1,7],\"472721N0083244E\",0,0,[0,2636911,-2]],"
-            "\n[1,1,4,2,112,47.4561,8.5456,[1,7],\"472721N0083244E\",[2,4,0.25,0,3,1.5],"
-            "[47.25,8.4375,47.5,8.8],[6,254,-3]]");
+  // Many more: the rows go out as they come, not all at the end.
+  ObjectFeature c;
+  c.file = "A.BGL";
+  c.kind = "VOR";
+  for (int n = 0; n < 5000; ++n) page.Object(c);
+  EXPECT_GT(out.str().size(), head + 40000);
 
   ZoneFeature zone;
   zone.zoneList = "Z.ZNL";
@@ -104,7 +114,33 @@ TEST(HtmlPage, ObjectsAreWrittenAsTheyComeAndZonesAtTheEnd) {
   page.SceneryNames({"A.BGL", "B.BGL", "C.BGL", "README.TXT"});
   page.Finish();
   const std::string html = out.str();
-  EXPECT_NE(html.find(R"(],"files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
+
+  // Names are given by their number in the tables written at the end; the
+  // near misses use the zone lists' table too. Last, the record as the
+  // engine takes it.
+  PageRows rows(html);
+  const std::vector<double> want_a = {0, 0, 4, 0, 112, 47.4561, 8.5456, 2, 0, 3, 1, 7,
+                                      472721 * 2 + 1, 83244 * 2, 0, 0, 0, 2636911, -2};
+  const std::vector<double> want_b = {1, 1, 4, 2, 5.0 * (int64_t{1} << 40), -33.5, -70.75, 1, 1, 7,
+                                      333000 * 2 + 2, 704500 * 2 + 1,
+                                      2, 2, 4, 0.25, 0, 3, 1.5, 1, 47.25, 8.4375, 47.5, 8.8, 6, 254, -3};
+  // Which fields are doubles, by their place in the row.
+  const auto read = [&](const std::vector<double>& want, std::vector<size_t> doubles, const char* what) {
+    for (size_t k = 0; k < want.size(); ++k) {
+      const bool isDouble = std::find(doubles.begin(), doubles.end(), k) != doubles.end();
+      const bool isSigned = k + 3 >= want.size();
+      const double got = isDouble ? rows.D() : isSigned ? rows.S() : rows.U();
+      EXPECT_EQ(got, want[k]) << what << " field " << k;
+    }
+  };
+  read(want_a, {5, 6}, "a");
+  read(want_b, {5, 6, 15, 18, 20, 21, 22, 23}, "b");
+  // 0 is neither north nor east.
+  for (int n = 0; n < 5000; ++n) read({0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0}, {5, 6}, "c");
+  EXPECT_TRUE(rows.AtEnd());
+  EXPECT_NE(html.find(R"(<script type="application/json" id="zw-data">{"rows":{"objects":5002,"bytes":)" +
+                      std::to_string(rows.size()) + R"(,"disabledBy":3,"nearMisses":2,"cells":1},)"
+                      R"("files":["A.BGL","B.BGL"],"kinds":["VOR","texture"],)"
                       R"("zoneLists":["Z.ZNL","Y.ZNL","X.ZNL"],"shown":[],"notes":[],)"
                       R"("sceneryNames":["A.BGL","B.BGL","C.BGL","README.TXT"],"title":"zonewipe-preview","zones":[)"),
             std::string::npos);

@@ -102,9 +102,9 @@ async function placeChecks(page, report) {
   const { places } = reportPlaces(readFileSync(report, "utf8"));
   check(places.size > 0, `no object found in the report ${report}`);
   const shown = await page.evaluate(() => {
-    const d = JSON.parse(document.getElementById("zw-data").textContent);
-    const z = window.zonewipePreview;
-    return d.objects.map((o, i) => ({ key: `${z.shown(d.files[o[0]])}\n${o[4]}`, ...z.place(i) }));
+    const z = window.zonewipePreview, out = [];
+    for (let i = 0; i < z.objects(); i++) { const o = z.object(i); out.push({ key: `${z.shown(o.file)}\n${o.offset}`, ...z.place(i) }); }
+    return out;
   });
   let compared = 0;
   const seen = new Set();
@@ -224,11 +224,11 @@ async function pageChecks(browser, file, expected) {
     const expect = await page.evaluate(z => {
       const d = JSON.parse(document.getElementById("zw-data").textContent);
       const key = d.zones[z].properties.zoneList + "\n" + d.zones[z].properties.line;
-      const mine = new Set();
-      for (const o of d.objects)
-        for (let k = 0; k < o[7].length; k += 2)
-          if (d.zoneLists[o[7][k]] + "\n" + o[7][k + 1] === key)
-            mine.add(d.files[o[0]] + "\n" + o[4]);
+      const mine = new Set(), page = window.zonewipePreview;
+      for (let i = 0; i < page.objects(); i++) {
+        const o = page.object(i);
+        if (o.disabledBy.some(([list, line]) => list + "\n" + line === key)) mine.add(o.file + "\n" + o.offset);
+      }
       return mine.size;
     }, zone);
     await li.click();
@@ -355,7 +355,12 @@ async function loads(browser, file, expected) {
 // and a narrow window lead to an object's details.
 async function featureChecks(browser, file) {
   const { page, errors } = await open(browser, file);
-  const data = await page.evaluate(() => JSON.parse(document.getElementById("zw-data").textContent));
+  const data = await page.evaluate(() => {
+    const z = window.zonewipePreview, d = JSON.parse(document.getElementById("zw-data").textContent);
+    d.objects = [];
+    for (let i = 0; i < z.objects(); i++) d.objects.push(z.object(i));
+    return d;
+  });
   const details = () => page.$eval("#details", e => e.textContent);
   for (let z = 0; z < data.zones.length; z++) {
     const p = data.zones[z].properties;
@@ -370,6 +375,16 @@ async function featureChecks(browser, file) {
       check(notes.includes("Clipped at 180°"), `${p.entry}: map notes ${JSON.stringify(notes)}`);
       continue;
     }
+    // So large a circle that the program's distance leaves a slit: the
+    // object it disables far outside the drawn outline is shown as such.
+    const slit = data.objects.filter(o => o.disabledBy.some(([list, line]) => list === p.zoneList && line === p.line) && Math.abs(o.offset - 960) < 1);
+    if (slit.length) {
+      check(/1 disabled object lies outside the drawn outline/.test(notes), `${p.entry}: map notes ${JSON.stringify(notes)}`);
+      const marked = await page.$$eval("#map .obj.disabled.picked.outside", els => els.map(e => e.dataset.offset));
+      check(JSON.stringify(marked) === '["960"]', `${p.entry}: marked outside the outline: ${JSON.stringify(marked)}`);
+      await page.evaluate(() => window.zonewipe.pick(-1));
+      continue;
+    }
     check(notes === "", `${p.entry}: map notes ${JSON.stringify(notes)}`);
     const box = await page.$eval(`.zone[data-zone="${z}"]`, e => { const b = e.getBBox(); return [b.width, b.height]; });
     const ratio = box[0] / box[1];
@@ -380,9 +395,8 @@ async function featureChecks(browser, file) {
     // Its near misses, marked on the map and listed with the entry.
     const want = [];
     data.objects.forEach((o, i) => {
-      const near = Array.isArray(o[9]) ? o[9] : [];
-      for (let k = 0; k < near.length; k += 3)
-        if (data.zoneLists[near[k]] === p.zoneList && near[k + 1] === p.line) want.push({ i, text: `${data.files[o[0]]} @${o[4]}: kept ${near[k + 2].toFixed(2)} nm outside` });
+      for (const [list, line, nm] of o.nearMissOf)
+        if (list === p.zoneList && line === p.line) want.push({ i, text: `${o.file} @${o.offset}: kept ${nm.toFixed(2)} nm outside` });
     });
     const marks = await page.$$eval("#map .near-mark", els => els.map(e => Number(e.dataset.index)).sort((a, b) => a - b));
     check(JSON.stringify(marks) === JSON.stringify(want.map(w => w.i)), `${p.entry}: near misses marked ${marks}, expected ${want.map(w => w.i)}`);
@@ -406,8 +420,8 @@ async function featureChecks(browser, file) {
     await page.keyboard.press("n");
     offsets.push(/offset (\d+)/.exec(await details())?.[1]);
   }
-  const first = data.objects.map((o, i) => [o, i]).filter(([o]) => o[7].length && data.zoneLists[o[7][0]] === data.zones[0].properties.zoneList && o[7][1] === data.zones[0].properties.line);
-  check(offsets[0] === String(first[0][0][4]), `N shows offset ${offsets[0]}, expected ${first[0][0][4]}`);
+  const first = data.objects.filter(o => o.disabledBy.length && o.disabledBy[0][0] === data.zones[0].properties.zoneList && o.disabledBy[0][1] === data.zones[0].properties.line);
+  check(offsets[0] === String(first[0].offset), `N shows offset ${offsets[0]}, expected ${first[0].offset}`);
   check(offsets[1] !== undefined && offsets[1] !== offsets[0], `N again shows ${offsets[1]}`);
   await page.keyboard.press("Escape");
 
@@ -419,12 +433,12 @@ async function featureChecks(browser, file) {
     return page.$$eval("#results li", els => els.map(e => e.textContent));
   };
   const target = data.objects[1];
-  let found = await search(String(target[4]));
-  check(found.some(t => t.startsWith(`${data.files[target[0]]} @${target[4]}`)), `offset ${target[4]}: found ${JSON.stringify(found)}`);
+  let found = await search(String(target.offset));
+  check(found.some(t => t.startsWith(`${target.file} @${target.offset}`)), `offset ${target.offset}: found ${JSON.stringify(found)}`);
   await page.keyboard.press("Enter");
-  check((await details()).includes(`offset ${target[4]}`), "Enter on a found object does not show its details");
-  found = await search("0x" + target[4].toString(16));
-  check(found.some(t => t.includes(`@${target[4]}`)), `offset 0x${target[4].toString(16)}: found ${JSON.stringify(found)}`);
+  check((await details()).includes(`offset ${target.offset}`), "Enter on a found object does not show its details");
+  found = await search("0x" + target.offset.toString(16));
+  check(found.some(t => t.includes(`@${target.offset}`)), `offset 0x${target.offset.toString(16)}: found ${JSON.stringify(found)}`);
   // The zone list's forms are read by the page's engine, which starts a
   // moment after the page.
   check(await page.evaluate(() => window.zonewipe.ready), "the page's engine did not start");
@@ -439,6 +453,79 @@ async function featureChecks(browser, file) {
   await page.mouse.move(map.x + map.width / 2, map.y + map.height / 2);
   const pointer = await page.$eval("#pointer", e => e.textContent);
   check(/^N5000 E01000 +50\.0\d*, 10\.0\d*$/.test(pointer), `pointer at the centre shows ${pointer}`);
+
+  // A texture cell is drawn as its area where it is large enough to see:
+  // its edges on the canvas, nothing just outside them.
+  await page.focus("#map");
+  await page.keyboard.press("0");
+  await search("50.5, 10.5");
+  await page.keyboard.press("Enter");
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+  const cellEdges = await page.evaluate(() => {
+    const z = window.zonewipePreview, { X, Y } = window.zonewipe.projection;
+    let cell = null;
+    for (let i = 0; i < z.objects() && !cell; i++) cell = z.object(i).cell;
+    const [s, w, n, e] = cell, ctx = document.getElementById("objects-layer").getContext("2d");
+    const dpr = window.devicePixelRatio || 1;
+    // The most opaque pixel within 2 px of (x, y).
+    const alpha = (x, y) => {
+      const d = ctx.getImageData(Math.round(x * dpr) - 2, Math.round(y * dpr) - 2, 5, 5).data;
+      let a = 0;
+      for (let k = 3; k < d.length; k += 4) a = Math.max(a, d[k]);
+      return a;
+    };
+    const [x0, x1, y0, y1] = [X(w), X(e), Y(n), Y(s)], xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+    return {
+      size: [x1 - x0, y1 - y0],
+      edges: [alpha(x0, ym), alpha(x1, ym), alpha(xm, y0), alpha(xm, y1)],
+      outside: [alpha(x0 - 8, ym), alpha(x1 + 8, ym), alpha(xm, y0 - 8), alpha(xm, y1 + 8)],
+    };
+  });
+  check(cellEdges.size.every(v => v > 20 && v < 800) && cellEdges.edges.every(a => a > 20) && cellEdges.outside.every(a => a === 0),
+    `the texture cell's area: ${JSON.stringify(cellEdges)}`);
+
+  // The filters: by state, by kind and by file, on what the canvas draws;
+  // and the entry list's.
+  await page.focus("#map");
+  await page.keyboard.press("0");
+  const shownNow = () => page.evaluate(async () => {
+    await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r())));
+    const z = window.zonewipePreview, v = window.zonewipe.view(), inView = [];
+    for (let i = 0; i < z.objects(); i++) {
+      const xy = z.xy(i);
+      if (xy && xy[0] >= 0 && xy[0] < v.width && xy[1] >= 0 && xy[1] < v.height) inView.push({ i, ...z.object(i) });
+    }
+    return { inView, drawn: z.drawn().map(([i, , , count]) => ({ count, ...z.object(i) })) };
+  });
+  const filterCase = async (what, keep) => {
+    const { inView, drawn } = await shownNow();
+    const want = inView.filter(keep).length, got = drawn.reduce((n, d) => n + d.count, 0);
+    check(want > 0 && got === want && drawn.every(keep), `filter ${what}: ${got} objects drawn, expected ${want}: ${JSON.stringify(drawn)}`);
+  };
+  await page.select("#filter-state", "disabled");
+  await filterCase("disabled only", o => o.disabled);
+  await page.select("#filter-state", "kept");
+  await filterCase("kept only", o => !o.disabled);
+  await page.select("#filter-state", "all");
+  const vor = () => page.$eval('#legend label[data-kind="VOR"] input', e => { e.click(); return e.checked; });
+  check(await vor() === false, "the legend's VOR box does not clear");
+  await filterCase("no VOR", o => o.kind !== "VOR");
+  await vor();
+  const cellsFile = String(data.files.indexOf("CELLS.BGL"));
+  await page.select("#filter-file", cellsFile);
+  await filterCase("CELLS.BGL", o => o.file === "CELLS.BGL");
+  await page.select("#filter-file", "-1");
+  const visibleEntries = async q => {
+    await page.$eval("#entry-filter", e => { e.value = ""; });
+    await page.type("#entry-filter", q);
+    return page.$$eval("#entries li", els => els.filter(e => e.style.display !== "none").map(e => e.textContent));
+  };
+  let listed = await visibleEntries("at 50");
+  check(listed.length === 1 && listed[0].includes("* circle at 50 20 VOR NDB"), `entries filtered by "at 50": ${JSON.stringify(listed)}`);
+  listed = await visibleEntries("out of range");
+  check(listed.length === 1 && listed[0].includes("rejected"), `entries filtered by "out of range": ${JSON.stringify(listed)}`);
+  listed = await visibleEntries(" ");
+  check(listed.length === data.zones.length + data.rejected.length, `entries unfiltered: ${listed.length}`);
 
   // A narrow window: the panel folds away and the map takes the width.
   await page.setViewport({ width: 400, height: 700 });
