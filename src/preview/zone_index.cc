@@ -108,30 +108,25 @@ void ZoneIndex::Build() {
   };
   // Two passes over the boxes, which come in ascending entry order: the
   // lists' lengths, then their entries, each entry once per list.
-  std::vector<uint32_t> last(lists, UINT32_MAX);  // the entry a list had last
+  std::vector<uint32_t> last(lists);  // the entry a list had last
+  const auto forEachNewItem = [&](const auto& act) {
+    std::fill(last.begin(), last.end(), UINT32_MAX);
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+      if (!inGrid[i]) continue;
+      const uint32_t entry = boxes_[i].entry;
+      forEachList(boxes_[i].box, [&](uint64_t l) {
+        if (last[l] == entry) return;
+        last[l] = entry;
+        act(l, entry);
+      });
+    }
+  };
   starts_.assign(lists + 1, 0);
-  for (size_t i = 0; i < boxes_.size(); ++i) {
-    if (!inGrid[i]) continue;
-    const uint32_t entry = boxes_[i].entry;
-    forEachList(boxes_[i].box, [&](uint64_t l) {
-      if (last[l] == entry) return;
-      last[l] = entry;
-      ++starts_[l + 1];
-    });
-  }
+  forEachNewItem([&](uint64_t l, uint32_t) { ++starts_[l + 1]; });
   for (uint64_t l = 0; l < lists; ++l) starts_[l + 1] += starts_[l];
   items_.assign(starts_.back(), 0);
   std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
-  std::fill(last.begin(), last.end(), UINT32_MAX);
-  for (size_t i = 0; i < boxes_.size(); ++i) {
-    if (!inGrid[i]) continue;
-    const uint32_t entry = boxes_[i].entry;
-    forEachList(boxes_[i].box, [&](uint64_t l) {
-      if (last[l] == entry) return;
-      last[l] = entry;
-      items_[next[l]++] = entry;
-    });
-  }
+  forEachNewItem([&](uint64_t l, uint32_t entry) { items_[next[l]++] = entry; });
   for (size_t i = 0; i < boxes_.size(); ++i)
     if (!inGrid[i]) wide_.push_back(boxes_[i]);
   std::stable_sort(wide_.begin(), wide_.end(),
