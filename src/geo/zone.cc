@@ -165,7 +165,15 @@ bool LongitudeBound(const ZoneEntry& zone, float aLow, float aHigh, double& boun
 ZoneThresholds::ZoneThresholds(const ZoneEntry& zone)
     : zone_(zone), rectangle_(zone.isRectangle) {
   Find(zone);
-  if (!rectangle_) FindLongitudes(zone);
+  if (!rectangle_) {
+    FindLongitudes(zone);
+    // Below the band every latitude is outside, the farther the surer (the
+    // test is monotonic in it), and likewise above.
+    if (latLow_ <= latHigh_) {
+      if (latLow_ > kMinValue) outsideBelow_ = LatitudeToDegrees(Value(latLow_ - 1));
+      if (latHigh_ < kMaxValue) outsideAbove_ = LatitudeToDegrees(Value(latHigh_ + 1));
+    }
+  }
   Interval(latLow_, latHigh_, latBase_, latSpan_);
   Interval(lonLow_, lonHigh_, lonBase_, lonSpan_);
   Interval(nearLow_, nearHigh_, nearBase_, nearSpan_);
@@ -259,6 +267,7 @@ bool ZoneThresholds::ContainsInBand(int32_t latitudeValue, int32_t longitudeValu
 
 bool ZoneThresholds::LatitudeMayHold(double latitude) const {
   if (rectangle_) return zone_.lat1 <= latitude && latitude <= zone_.lat2;
+  if (latitude <= outsideBelow_ || latitude >= outsideAbove_) return false;
   return !OutsideByLatitude(zone_, static_cast<float>(latitude));
 }
 

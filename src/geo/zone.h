@@ -2,6 +2,7 @@
 #ifndef ZONEWIPE_GEO_ZONE_H_
 #define ZONEWIPE_GEO_ZONE_H_
 
+#include <cmath>
 #include <cstdint>
 
 #include "zonelist/zone_entry.h"
@@ -117,6 +118,9 @@ class ZoneThresholds {
   float latRadiansLow_ = 0, latRadiansHigh_ = 0;
   double centreRadians_ = 0, longitudeBound_ = 0;
   int64_t latLow_, latHigh_, lonLow_ = 0, lonHigh_ = -1, nearLow_ = 0, nearHigh_ = -1;
+  // A circle's latitudes in degrees at or beyond which LatitudeMayHold is
+  // false: those of the first values outside its band on either side.
+  double outsideBelow_ = -HUGE_VAL, outsideAbove_ = HUGE_VAL;
   int64_t latBase_, lonBase_, nearBase_;
   uint64_t latSpan_, lonSpan_, nearSpan_;
 };
