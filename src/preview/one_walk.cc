@@ -238,9 +238,7 @@ class ManyEntries {
         latitudes_(index.Latitudes()),
         entries_(entries),
         visitors_(visitors),
-        bands_(bands) {
-    rowWalked_.resize(visitors.size());
-  }
+        bands_(bands) {}
 
   // The next walk: its texture grid's level (0 for the other sections), the
   // bytes it hands over for a record, the file's length.
@@ -287,18 +285,17 @@ class ManyEntries {
   bool WalkRow(int16_t row) {
     const std::optional<double> latitude = TexRowLatitude(bands_, row, scale_);
     bool any = false;
-    rowHeard_ = false;
+    rowEntries_.clear();
+    if (!latitude) return false;
     for (size_t k = 0; k < visitors_.size(); ++k) {
-      const bool walked =
-          visitors_[k] && latitude && entries_[k]->thresholds.LatitudeMayHold(*latitude);
-      rowWalked_[k] = walked || (visitors_[k] && latitude &&
-                                 entries_[k]->area.LatitudeMayHold(*latitude));
+      if (!visitors_[k]) continue;
+      const bool walked = entries_[k]->thresholds.LatitudeMayHold(*latitude);
+      if (walked || entries_[k]->area.LatitudeMayHold(*latitude)) rowEntries_.push_back(k);
       any = any || walked;
-      rowHeard_ = rowHeard_ || rowWalked_[k];
     }
     return any;
   }
-  bool HearRow(int16_t) const { return rowHeard_; }
+  bool HearRow(int16_t) const { return !rowEntries_.empty(); }
 
   void Cell(int64_t offset, const uint8_t* r, int16_t row) {
     watch_.CellDecision(offset, Bits(TexCellRecord::kColumn));
@@ -307,8 +304,7 @@ class ManyEntries {
     // The centre found once, and again only after a disable moved the cell.
     std::optional<TexCellPosition> centre;
     bool found = false;
-    for (size_t k = 0; k < visitors_.size(); ++k) {
-      if (!rowWalked_[k]) continue;
+    for (const size_t k : rowEntries_) {
       if (!found) {
         centre = TexCellCentre(bands_, Int16At(cur_ + TexCellRecord::kColumn.at), row, scale_);
         found = true;
@@ -396,8 +392,8 @@ class ManyEntries {
   const uint8_t* cur_ = nullptr;
   uint8_t local_[64] = {};
   bool moved_ = false;
-  std::vector<char> rowWalked_;
-  bool rowHeard_ = false;
+  // The entries that walk or hear the current texture row, in run order.
+  std::vector<size_t> rowEntries_;
 };
 
 // The file as the entries' visitors write it: each write told to the walk's
