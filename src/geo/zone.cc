@@ -1,6 +1,8 @@
 #include "geo/zone.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -17,8 +19,56 @@ constexpr double kPi = 3.141592654;
 constexpr float kNotComputable = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
+namespace {
+
+// The Mercator latitude's tangent of a latitude in radians, and its log
+// where the distance takes it.
+struct Mercator {
+  double tangent = 0, log = 0;
+};
+Mercator MercatorOf(float radians) {
+  Mercator m;
+  m.tangent = exact_math::Tan(static_cast<double>(radians) / 2 + kQuarterTurn);
+  if (m.tangent > 0 && std::isfinite(m.tangent)) m.log = exact_math::Log(m.tangent);
+  return m;
+}
+
+// The distance is asked of one centre many times in a row, and of one
+// object for a zone and then for its near misses' reach: the centre's
+// Mercator latitude and the last answer are kept.
+struct DistanceMemo {
+  uint32_t centreBits = 0;
+  bool hasCentre = false;
+  Mercator centre;
+  uint32_t asked[4] = {};
+  bool hasAnswer = false;
+  float answer = 0;
+};
+thread_local DistanceMemo memo;
+
+float Distance(float objectLatitude, float objectLongitude, float centreLatitude,
+               float centreLongitude);
+
+}  // namespace
+
 float ZoneDistance(float objectLatitude, float objectLongitude,
                    float centreLatitude, float centreLongitude) {
+  const uint32_t asked[4] = {std::bit_cast<uint32_t>(objectLatitude),
+                             std::bit_cast<uint32_t>(objectLongitude),
+                             std::bit_cast<uint32_t>(centreLatitude),
+                             std::bit_cast<uint32_t>(centreLongitude)};
+  if (memo.hasAnswer && std::equal(asked, asked + 4, memo.asked)) return memo.answer;
+  const float answer = Distance(objectLatitude, objectLongitude, centreLatitude, centreLongitude);
+  std::copy(asked, asked + 4, memo.asked);
+  memo.answer = answer;
+  memo.hasAnswer = true;
+  return answer;
+}
+
+namespace {
+
+float Distance(float objectLatitude, float objectLongitude, float centreLatitude,
+               float centreLongitude) {
   const float a = objectLatitude / kDegreesPerRadianSingle;
   const float b = centreLatitude / kDegreesPerRadianSingle;
   const float dLon = centreLongitude - objectLongitude;
@@ -29,13 +79,20 @@ float ZoneDistance(float objectLatitude, float objectLongitude,
                   exact_math::Cos(static_cast<double>(a))) *
         60);
   } else {
-    const double ta = exact_math::Tan(static_cast<double>(a) / 2 + kQuarterTurn);
-    const double tb = exact_math::Tan(static_cast<double>(b) / 2 + kQuarterTurn);
+    const Mercator object = MercatorOf(a);
+    const uint32_t centreBits = std::bit_cast<uint32_t>(b);
+    if (!memo.hasCentre || memo.centreBits != centreBits) {
+      memo.centre = MercatorOf(b);
+      memo.centreBits = centreBits;
+      memo.hasCentre = true;
+    }
+    const double ta = object.tangent;
+    const double tb = memo.centre.tangent;
     // Beyond the poles the Mercator latitude has no value: such an object
     // is outside every zone rather than at distance 0.
     if (!(ta > 0) || !(tb > 0) || !std::isfinite(ta) || !std::isfinite(tb))
       return kNotComputable;
-    const double dPsi = exact_math::Log(tb) - exact_math::Log(ta);
+    const double dPsi = memo.centre.log - object.log;
     if (!std::isfinite(dPsi)) return kNotComputable;
     const float c = static_cast<float>(
         exact_math::Atan(static_cast<double>(dLon) / (dPsi * 180) * kPi));
@@ -47,6 +104,8 @@ float ZoneDistance(float objectLatitude, float objectLongitude,
   if (!std::isfinite(result)) return kNotComputable;
   return static_cast<float>(result);
 }
+
+}  // namespace
 
 bool ZoneContains(const ZoneEntry& zone, double latitude, double longitude) {
   if (zone.isRectangle) {
