@@ -185,8 +185,14 @@ void TextReport::PrintObject(const RecordMet& record) {
 // columns.
 void TextReport::PrintPlace(const RecordMet& record) {
   console_.EndLine();
-  console_.Print(std::string(13, ' ') + DecimalDegrees(record.latitude) + DecimalDegrees(record.longitude));
-  console_.Print("  at offset " + std::to_string(record.offset));
+  std::string place;
+  place.reserve(13 + 2 * 12);
+  place.append(13, ' ').append(DecimalDegrees(record.latitude)).append(DecimalDegrees(record.longitude));
+  console_.Print(place);
+  static constexpr std::string_view kAt = "  at offset ";
+  char at[kAt.size() + 24];
+  std::copy(kAt.begin(), kAt.end(), at);
+  console_.Print({at, std::to_chars(at + kAt.size(), at + sizeof at, record.offset).ptr});
   console_.EndLine();
 }
 
