@@ -396,8 +396,12 @@ class ManyEntries {
   std::vector<size_t> rowEntries_;
 };
 
-// The file as the entries' visitors write it: each write told to the walk's
-// visitor before it is made.
+// The file as the entries' visitors write it: each write is told to the
+// walk's visitor, which lays it over the record for the entries after it,
+// and goes no further. Where one walk stands for one walk per entry, no
+// read of the walks depends on a write (the read watch makes sure of it);
+// where it does not, the file is walked again per entry, as if never
+// written. The report and the journal take the changes from the records.
 class WatchedWrites final : public SceneryFile {
  public:
   WatchedWrites(SceneryFile& file, ManyEntries& many) : file_(file), many_(many) {}
@@ -405,7 +409,6 @@ class WatchedWrites final : public SceneryFile {
   bool Read(int64_t offset, uint8_t* out, size_t n) override { return file_.Read(offset, out, n); }
   void Write(int64_t offset, const uint8_t* data, size_t n) override {
     many_.Written(offset, data, n);
-    file_.Write(offset, data, n);
   }
 
  private:
