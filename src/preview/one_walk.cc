@@ -262,20 +262,21 @@ class ManyEntries {
   void Stepped(WalkRead what, int64_t at, uint64_t bytes) { watch_.Step(what, at, bytes); }
 
   // Most records lie in no entry's latitude band: turned away by their
-  // latitude alone, as one entry's walk turns them away. That test stays in
-  // the walk's loop; the entries' tests are a call of their own.
+  // latitude alone, as one entry's walk turns them away; most of the others
+  // by the index's cell. Those tests stay in the walk's loop; the entries'
+  // tests are a call of their own.
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
     watch_.Decision(offset, DecisionBits<L>());
     if (latitudes_.MayHold(L::LatitudeValue(r))) [[unlikely]]
-      VisitAll<L>(offset, r);
+      if (index_.MayHold(L::LatitudeValue(r), L::LongitudeValue(r))) VisitAll<L>(offset, r);
   }
 
   template <class A, class B>
   void MetOneOf(int64_t offset, const uint8_t* r, bool b) {
     watch_.Decision(offset, b ? DecisionBits<B>() : DecisionBits<A>());
     if (latitudes_.MayHold(A::LatitudeValue(r))) [[unlikely]]
-      VisitAllOneOf<A, B>(offset, r, b);
+      if (index_.MayHold(A::LatitudeValue(r), A::LongitudeValue(r))) VisitAllOneOf<A, B>(offset, r, b);
   }
 
   // Each entry's visitor's decision, with the row's latitude found once:

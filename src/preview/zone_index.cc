@@ -16,9 +16,8 @@ constexpr uint64_t kMostCells = uint64_t{1} << 16;
 // The strips' rows, and the lists' items over them (at least this many).
 constexpr uint64_t kMostStripRows = uint64_t{1} << 16;
 constexpr uint64_t kMostStripItems = uint64_t{1} << 16;
-// The latitude filter's rows: its bits stay in the fastest cache beside
-// the walk's data.
-constexpr uint64_t kMostFilterRows = uint64_t{1} << 17;
+// The latitude filter's rows, a byte each.
+constexpr uint64_t kMostFilterRows = uint64_t{1} << 16;
 
 int FloorLog2(uint64_t v) { return v == 0 ? 0 : 63 - std::countl_zero(v); }
 
@@ -178,19 +177,11 @@ void ZoneIndex::BuildFilter() {
   filterBase_ = low;
   filterShift_ = 0;
   while ((static_cast<uint64_t>(high - low) >> filterShift_) + 1 > kMostFilterRows) ++filterShift_;
-  filterRows_ = (static_cast<uint64_t>(high - low) >> filterShift_) + 1;
-  filter_.assign(filterRows_ / 64 + 1, 0);
-  // Each box's rows, a word at a time.
-  for (const Entry& e : boxes_) {
-    const uint64_t r0 = FirstRow(e.box, filterBase_, filterShift_);
-    const uint64_t r1 = LastRow(e.box, filterBase_, filterShift_);
-    for (uint64_t r = r0; r <= r1;) {
-      const uint64_t bit = r % 64;
-      const uint64_t n = std::min<uint64_t>(64 - bit, r1 - r + 1);
-      filter_[r / 64] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
-      r += n;
-    }
-  }
+  filterRows_ = static_cast<uint32_t>((static_cast<uint64_t>(high - low) >> filterShift_) + 1);
+  filter_.assign(filterRows_, 0);
+  for (const Entry& e : boxes_)
+    std::fill(filter_.begin() + static_cast<int64_t>(FirstRow(e.box, filterBase_, filterShift_)),
+              filter_.begin() + static_cast<int64_t>(LastRow(e.box, filterBase_, filterShift_)) + 1, 1);
 }
 
 }  // namespace zw::preview

@@ -31,24 +31,43 @@ class ZoneIndex {
   void Build();
 
   // The test of a latitude alone, small enough for a walk's visitor to
-  // hold by value: a bit for each row of 2^shift latitude values from base,
-  // set where a box holds some latitude of the row.
+  // hold by value: a byte for each row of 2^shift latitude values from
+  // base, set where a box holds some latitude of the row. Kept to a few
+  // instructions, as it is made of every record: in 32 bits, where a
+  // latitude far below base may wrap round into the rows (a false "may
+  // hold", which the index's own tests then turn away).
   struct LatitudeFilter {
-    int64_t base = 0;
+    uint32_t base = 0;
     int shift = 0;
-    uint64_t rows = 0;
-    const uint64_t* bits = nullptr;
+    uint32_t rows = 0;
+    const uint8_t* held = nullptr;
     bool MayHold(int32_t latitude) const {
-      const uint64_t row = static_cast<uint64_t>(int64_t{latitude} - base) >> shift;
-      return row < rows && (bits[row / 64] >> (row % 64) & 1);
+      const uint32_t row = (static_cast<uint32_t>(latitude) - base) >> shift;
+      return row < rows && held[row];
     }
   };
   // After Build; valid while the index lives unchanged.
-  LatitudeFilter Latitudes() const { return {filterBase_, filterShift_, filterRows_, filter_.data()}; }
+  LatitudeFilter Latitudes() const {
+    return {static_cast<uint32_t>(filterBase_), filterShift_, filterRows_, filter_.data()};
+  }
 
   // False when no box may hold a position of this latitude, whatever its
   // longitude: most records are turned away by it without their longitude.
   bool MayHoldLatitude(int32_t latitude) const { return Latitudes().MayHold(latitude); }
+
+  // False when ForEach would name no entry for the position: the test of
+  // its cell and its strips' row alone, without their lists.
+  bool MayHold(int32_t latitude, int32_t longitude) const {
+    const uint64_t row = static_cast<uint64_t>(int64_t{latitude} - latBase_) >> latShift_;
+    if (row < rows_) {
+      const uint64_t col = static_cast<uint64_t>(int64_t{longitude} - lonBase_) >> lonShift_;
+      const uint64_t list = row * cols_ + col;
+      if (col < cols_ && (occupied_[list / 64] >> (list % 64) & 1)) return true;
+    }
+    const uint64_t stripRow = static_cast<uint64_t>(int64_t{latitude} - stripBase_) >> stripShift_;
+    return !wide_.empty() ||
+           (stripRow < stripRows_ && stripStarts_[stripRow] != stripStarts_[stripRow + 1]);
+  }
 
   // Calls f(entry) for each entry with a box that may hold the position.
   template <class F>
@@ -133,8 +152,8 @@ class ZoneIndex {
   // The latitude filter's rows.
   int64_t filterBase_ = 0;
   int filterShift_ = 0;
-  uint64_t filterRows_ = 0;
-  std::vector<uint64_t> filter_{0};
+  uint32_t filterRows_ = 0;
+  std::vector<uint8_t> filter_{0};
 };
 
 }  // namespace zw::preview
