@@ -324,9 +324,8 @@ bool ZoneThresholds::ContainsInBand(int32_t latitudeValue, int32_t longitudeValu
                       LongitudeToDegrees(longitudeValue));
 }
 
-bool ZoneThresholds::LatitudeMayHold(double latitude) const {
+bool ZoneThresholds::LatitudeMayHoldNear(double latitude) const {
   if (rectangle_) return zone_.lat1 <= latitude && latitude <= zone_.lat2;
-  if (latitude <= outsideBelow_ || latitude >= outsideAbove_) return false;
   return !OutsideByLatitude(zone_, static_cast<float>(latitude));
 }
 
