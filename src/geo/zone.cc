@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "geo/coordinates.h"
@@ -17,9 +17,6 @@ constexpr double kDegreesPerRadian = 57.295778;
 constexpr double kQuarterTurn = 0.7853981635;
 constexpr double kPi = 3.141592654;
 constexpr float kNotComputable = std::numeric_limits<float>::quiet_NaN();
-}  // namespace
-
-namespace {
 
 // The Mercator latitude's tangent of a latitude in radians, and its log
 // where the distance takes it.
@@ -45,27 +42,6 @@ struct DistanceMemo {
   float answer = 0;
 };
 thread_local DistanceMemo memo;
-
-float Distance(float objectLatitude, float objectLongitude, float centreLatitude,
-               float centreLongitude);
-
-}  // namespace
-
-float ZoneDistance(float objectLatitude, float objectLongitude,
-                   float centreLatitude, float centreLongitude) {
-  const uint32_t asked[4] = {std::bit_cast<uint32_t>(objectLatitude),
-                             std::bit_cast<uint32_t>(objectLongitude),
-                             std::bit_cast<uint32_t>(centreLatitude),
-                             std::bit_cast<uint32_t>(centreLongitude)};
-  if (memo.hasAnswer && std::equal(asked, asked + 4, memo.asked)) return memo.answer;
-  const float answer = Distance(objectLatitude, objectLongitude, centreLatitude, centreLongitude);
-  std::copy(asked, asked + 4, memo.asked);
-  memo.answer = answer;
-  memo.hasAnswer = true;
-  return answer;
-}
-
-namespace {
 
 float Distance(float objectLatitude, float objectLongitude, float centreLatitude,
                float centreLongitude) {
@@ -106,6 +82,20 @@ float Distance(float objectLatitude, float objectLongitude, float centreLatitude
 }
 
 }  // namespace
+
+float ZoneDistance(float objectLatitude, float objectLongitude,
+                   float centreLatitude, float centreLongitude) {
+  const uint32_t asked[4] = {std::bit_cast<uint32_t>(objectLatitude),
+                             std::bit_cast<uint32_t>(objectLongitude),
+                             std::bit_cast<uint32_t>(centreLatitude),
+                             std::bit_cast<uint32_t>(centreLongitude)};
+  if (memo.hasAnswer && std::equal(asked, asked + 4, memo.asked)) return memo.answer;
+  const float answer = Distance(objectLatitude, objectLongitude, centreLatitude, centreLongitude);
+  std::copy(asked, asked + 4, memo.asked);
+  memo.answer = answer;
+  memo.hasAnswer = true;
+  return answer;
+}
 
 bool ZoneContains(const ZoneEntry& zone, double latitude, double longitude) {
   if (zone.isRectangle) {

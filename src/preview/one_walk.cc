@@ -276,7 +276,8 @@ class ManyEntries {
   void MetOneOf(int64_t offset, const uint8_t* r, bool b) {
     watch_.Decision(offset, b ? DecisionBits<B>() : DecisionBits<A>());
     if (latitudes_.MayHold(A::LatitudeValue(r))) [[unlikely]]
-      if (index_.MayHold(A::LatitudeValue(r), A::LongitudeValue(r))) VisitAllOneOf<A, B>(offset, r, b);
+      if (index_.MayHold(A::LatitudeValue(r), A::LongitudeValue(r)))
+        VisitAllOneOf<A, B>(offset, r, b);
   }
 
   // Each entry's visitor's decision, with the row's latitude found once:

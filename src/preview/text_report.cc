@@ -28,7 +28,8 @@ std::string DecimalDegrees(double degrees) {
   if (magnitude < 0x1p31) {
     __extension__ typedef unsigned __int128 Wide;
     // magnitude = significand x 2^(exponent - 53), exactly.
-    const auto significand = static_cast<uint64_t>(std::ldexp(std::frexp(magnitude, &exponent), 53));
+    const auto significand =
+        static_cast<uint64_t>(std::ldexp(std::frexp(magnitude, &exponent), 53));
     const int shift = 53 - exponent;  // above 0: the magnitude is below 2^31
     const Wide scaled = Wide{significand} * 1'000'000;
     uint64_t millionths = 0;
@@ -187,7 +188,9 @@ void TextReport::PrintPlace(const RecordMet& record) {
   console_.EndLine();
   std::string place;
   place.reserve(13 + 2 * 12);
-  place.append(13, ' ').append(DecimalDegrees(record.latitude)).append(DecimalDegrees(record.longitude));
+  place.append(13, ' ')
+      .append(DecimalDegrees(record.latitude))
+      .append(DecimalDegrees(record.longitude));
   console_.Print(place);
   static constexpr std::string_view kAt = "  at offset ";
   char at[kAt.size() + 24];

@@ -81,8 +81,9 @@ void ZoneIndex::BuildGrid(const std::vector<const Entry*>& boxes) {
       gridded.clear();
       int64_t latLow = kMaxValue, latHigh = kMinValue, lonLow = kMaxValue, lonHigh = kMinValue;
       for (const Entry* e : boxes) {
-        const uint64_t rows = static_cast<uint64_t>((e->box.latHigh >> latShift_) - (e->box.latLow >> latShift_)) + 1;
-        const uint64_t cols = static_cast<uint64_t>((e->box.lonHigh >> lonShift_) - (e->box.lonLow >> lonShift_)) + 1;
+        const Box& b = e->box;
+        const auto rows = static_cast<uint64_t>((b.latHigh >> latShift_) - (b.latLow >> latShift_)) + 1;
+        const auto cols = static_cast<uint64_t>((b.lonHigh >> lonShift_) - (b.lonLow >> lonShift_)) + 1;
         if (rows > kMostCellsPerBox || cols > kMostCellsPerBox || rows * cols > kMostCellsPerBox)
           continue;
         gridded.push_back(e);
@@ -146,25 +147,25 @@ void ZoneIndex::BuildStrips(const std::vector<const Entry*>& strips) {
     high = std::max(high, e->box.latHigh);
   }
   stripBase_ = low;
+  const auto first = [&](const Entry* e) { return FirstRow(e->box, stripBase_, stripShift_); };
+  const auto last = [&](const Entry* e) { return LastRow(e->box, stripBase_, stripShift_); };
   // The finest rows that keep the rows and the lists' items few.
+  const uint64_t mostItems = std::max<uint64_t>(kMostStripItems, 4 * strips.size());
   for (stripShift_ = 0;; ++stripShift_) {
     stripRows_ = (static_cast<uint64_t>(high - low) >> stripShift_) + 1;
     uint64_t items = 0;
-    for (const Entry* e : strips)
-      items += LastRow(e->box, stripBase_, stripShift_) - FirstRow(e->box, stripBase_, stripShift_) + 1;
-    if (stripRows_ <= kMostStripRows && items <= std::max<uint64_t>(kMostStripItems, 4 * strips.size()))
-      break;
+    for (const Entry* e : strips) items += last(e) - first(e) + 1;
+    if (stripRows_ <= kMostStripRows && items <= mostItems) break;
   }
+  // By counting, as the grid's lists.
   stripStarts_.assign(stripRows_ + 1, 0);
   for (const Entry* e : strips)
-    for (uint64_t r = FirstRow(e->box, stripBase_, stripShift_); r <= LastRow(e->box, stripBase_, stripShift_); ++r)
-      ++stripStarts_[r + 1];
+    for (uint64_t r = first(e); r <= last(e); ++r) ++stripStarts_[r + 1];
   for (uint64_t r = 0; r < stripRows_; ++r) stripStarts_[r + 1] += stripStarts_[r];
   stripItems_.resize(stripStarts_.back());
   std::vector<uint32_t> next(stripStarts_.begin(), stripStarts_.end() - 1);
   for (const Entry* e : strips)
-    for (uint64_t r = FirstRow(e->box, stripBase_, stripShift_); r <= LastRow(e->box, stripBase_, stripShift_); ++r)
-      stripItems_[next[r]++] = *e;
+    for (uint64_t r = first(e); r <= last(e); ++r) stripItems_[next[r]++] = *e;
 }
 
 void ZoneIndex::BuildFilter() {
@@ -179,9 +180,11 @@ void ZoneIndex::BuildFilter() {
   while ((static_cast<uint64_t>(high - low) >> filterShift_) + 1 > kMostFilterRows) ++filterShift_;
   filterRows_ = static_cast<uint32_t>((static_cast<uint64_t>(high - low) >> filterShift_) + 1);
   filter_.assign(filterRows_, 0);
-  for (const Entry& e : boxes_)
-    std::fill(filter_.begin() + static_cast<int64_t>(FirstRow(e.box, filterBase_, filterShift_)),
-              filter_.begin() + static_cast<int64_t>(LastRow(e.box, filterBase_, filterShift_)) + 1, 1);
+  for (const Entry& e : boxes_) {
+    const auto first = static_cast<int64_t>(FirstRow(e.box, filterBase_, filterShift_));
+    const auto last = static_cast<int64_t>(LastRow(e.box, filterBase_, filterShift_));
+    std::fill(filter_.begin() + first, filter_.begin() + last + 1, 1);
+  }
 }
 
 }  // namespace zw::preview
