@@ -19,15 +19,28 @@ void ChangedBytes::Apply(int64_t offset, uint8_t* out, size_t n) const {
   }
 }
 
+ChangedBytes::Chunks::iterator ChangedBytes::Find(int64_t key, Chunks::iterator& at) {
+  if (last_ != chunks_.end() && last_->first <= key) {
+    if (last_->first == key) return last_;
+    at = std::next(last_);
+    if (at == chunks_.end() || at->first > key) return chunks_.end();
+    if (at->first == key) return at;
+  }
+  at = chunks_.lower_bound(key);
+  return at != chunks_.end() && at->first == key ? at : chunks_.end();
+}
+
 void ChangedBytes::Write(int64_t offset, const uint8_t* data, const uint8_t* standing,
                          size_t n) {
   auto it = chunks_.end();
+  auto place = chunks_.end();  // where the chunk of `key` goes when it has none
   int64_t key = -1;
   for (size_t k = 0; k < n; ++k) {
     const int64_t at = offset + static_cast<int64_t>(k);
     if ((at >> kChunkBits) != key) {
       key = at >> kChunkBits;
-      it = chunks_.find(key);
+      it = Find(key, place);
+      if (it != chunks_.end()) last_ = it;
     }
     const int i = static_cast<int>(at & (kChunk - 1));
     const uint16_t bit = static_cast<uint16_t>(1u << i);
@@ -41,8 +54,8 @@ void ChangedBytes::Write(int64_t offset, const uint8_t* data, const uint8_t* sta
         chunk.held = static_cast<uint16_t>(chunk.held & ~bit);
         --size_;
         if (chunk.held == 0) {
-          chunks_.erase(it);
-          it = chunks_.end();
+          place = chunks_.erase(it);
+          it = last_ = chunks_.end();
         }
       }
       continue;
@@ -51,7 +64,7 @@ void ChangedBytes::Write(int64_t offset, const uint8_t* data, const uint8_t* sta
     // records written with one call is mostly unchanged bytes between them,
     // which cost only the comparison.
     if (data[k] == standing[k]) continue;
-    if (it == chunks_.end()) it = chunks_.emplace(key, Chunk{}).first;
+    if (it == chunks_.end()) it = last_ = chunks_.emplace_hint(place, key, Chunk{});
     Chunk& chunk = it->second;
     chunk.held = static_cast<uint16_t>(chunk.held | bit);
     chunk.own[i] = standing[k];

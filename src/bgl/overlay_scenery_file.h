@@ -18,6 +18,15 @@ namespace zw {
 // a byte written back with the file's value is not held.
 class ChangedBytes {
  public:
+  ChangedBytes() = default;
+  ChangedBytes(const ChangedBytes& other) : chunks_(other.chunks_), size_(other.size_) {}
+  ChangedBytes& operator=(const ChangedBytes& other) {
+    chunks_ = other.chunks_;
+    size_ = other.size_;
+    last_ = chunks_.end();
+    return *this;
+  }
+
   // Puts the held bytes of [offset, offset + n) into `out`.
   void Apply(int64_t offset, uint8_t* out, size_t n) const;
   // Takes the bytes written at offset; `standing` holds the bytes there as
@@ -35,8 +44,15 @@ class ChangedBytes {
     uint8_t own[kChunk] = {};  // the file's own value of each byte held
     uint16_t held = 0;         // bit i: bytes[i] is held
   };
-  std::map<int64_t, Chunk> chunks_;  // by offset >> kChunkBits
+  using Chunks = std::map<int64_t, Chunk>;
+  // The chunk of `key`, or end() with `at` set to where it would go.
+  Chunks::iterator Find(int64_t key, Chunks::iterator& at);
+
+  Chunks chunks_;  // by offset >> kChunkBits
   size_t size_ = 0;
+  // The chunk written last, or end(): writes come mostly in ascending order,
+  // each in the chunk of the one before or the next.
+  Chunks::iterator last_ = chunks_.end();
 };
 
 // `base` read with `changes` laid over; its writes change only `changes`

@@ -48,6 +48,22 @@ AngleParts SplitAngle(float value) {
   const float a = std::fabs(value);
   const float d = std::floor(a);
   parts.degrees = LastThreeDigits(d);
+  // In doubles, the fraction and its product by 60 are exact, and the
+  // seconds' product lies within 1e-12 of the exact value, as the extended
+  // one does: unless a whole number lies within 1e-9 of it, both have the
+  // same floor. Only the others (among them every whole second) take the
+  // extended arithmetic.
+  {
+    const double fraction = static_cast<double>(a) - static_cast<double>(d);
+    const double m = std::floor(fraction * 60);
+    const double seconds = (fraction - m / 60) * 3600;
+    const double s = std::floor(seconds - 1e-9);
+    if (s == std::floor(seconds + 1e-9)) {
+      parts.minutes = static_cast<int>(m);
+      parts.seconds = static_cast<int>(s);
+      return parts;
+    }
+  }
   const ExtendedFloat fraction =
       ExtendedFloat::FromFloat(a) - ExtendedFloat::FromFloat(d);
   const int64_t m = (fraction * ExtendedFloat::FromInteger(60)).Floor();

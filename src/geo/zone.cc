@@ -1,7 +1,9 @@
 #include "geo/zone.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "geo/coordinates.h"
@@ -15,10 +17,34 @@ constexpr double kDegreesPerRadian = 57.295778;
 constexpr double kQuarterTurn = 0.7853981635;
 constexpr double kPi = 3.141592654;
 constexpr float kNotComputable = std::numeric_limits<float>::quiet_NaN();
-}  // namespace
 
-float ZoneDistance(float objectLatitude, float objectLongitude,
-                   float centreLatitude, float centreLongitude) {
+// The Mercator latitude's tangent of a latitude in radians, and its log
+// where the distance takes it.
+struct Mercator {
+  double tangent = 0, log = 0;
+};
+Mercator MercatorOf(float radians) {
+  Mercator m;
+  m.tangent = exact_math::Tan(static_cast<double>(radians) / 2 + kQuarterTurn);
+  if (m.tangent > 0 && std::isfinite(m.tangent)) m.log = exact_math::Log(m.tangent);
+  return m;
+}
+
+// The distance is asked of one centre many times in a row, and of one
+// object for a zone and then for its near misses' reach: the centre's
+// Mercator latitude and the last answer are kept.
+struct DistanceMemo {
+  uint32_t centreBits = 0;
+  bool hasCentre = false;
+  Mercator centre;
+  uint32_t asked[4] = {};
+  bool hasAnswer = false;
+  float answer = 0;
+};
+thread_local DistanceMemo memo;
+
+float Distance(float objectLatitude, float objectLongitude, float centreLatitude,
+               float centreLongitude) {
   const float a = objectLatitude / kDegreesPerRadianSingle;
   const float b = centreLatitude / kDegreesPerRadianSingle;
   const float dLon = centreLongitude - objectLongitude;
@@ -29,13 +55,20 @@ float ZoneDistance(float objectLatitude, float objectLongitude,
                   exact_math::Cos(static_cast<double>(a))) *
         60);
   } else {
-    const double ta = exact_math::Tan(static_cast<double>(a) / 2 + kQuarterTurn);
-    const double tb = exact_math::Tan(static_cast<double>(b) / 2 + kQuarterTurn);
+    const Mercator object = MercatorOf(a);
+    const uint32_t centreBits = std::bit_cast<uint32_t>(b);
+    if (!memo.hasCentre || memo.centreBits != centreBits) {
+      memo.centre = MercatorOf(b);
+      memo.centreBits = centreBits;
+      memo.hasCentre = true;
+    }
+    const double ta = object.tangent;
+    const double tb = memo.centre.tangent;
     // Beyond the poles the Mercator latitude has no value: such an object
     // is outside every zone rather than at distance 0.
     if (!(ta > 0) || !(tb > 0) || !std::isfinite(ta) || !std::isfinite(tb))
       return kNotComputable;
-    const double dPsi = exact_math::Log(tb) - exact_math::Log(ta);
+    const double dPsi = memo.centre.log - object.log;
     if (!std::isfinite(dPsi)) return kNotComputable;
     const float c = static_cast<float>(
         exact_math::Atan(static_cast<double>(dLon) / (dPsi * 180) * kPi));
@@ -46,6 +79,22 @@ float ZoneDistance(float objectLatitude, float objectLongitude,
   const double result = static_cast<double>(d) * kDegreesPerRadian;
   if (!std::isfinite(result)) return kNotComputable;
   return static_cast<float>(result);
+}
+
+}  // namespace
+
+float ZoneDistance(float objectLatitude, float objectLongitude,
+                   float centreLatitude, float centreLongitude) {
+  const uint32_t asked[4] = {std::bit_cast<uint32_t>(objectLatitude),
+                             std::bit_cast<uint32_t>(objectLongitude),
+                             std::bit_cast<uint32_t>(centreLatitude),
+                             std::bit_cast<uint32_t>(centreLongitude)};
+  if (memo.hasAnswer && std::equal(asked, asked + 4, memo.asked)) return memo.answer;
+  const float answer = Distance(objectLatitude, objectLongitude, centreLatitude, centreLongitude);
+  std::copy(asked, asked + 4, memo.asked);
+  memo.answer = answer;
+  memo.hasAnswer = true;
+  return answer;
 }
 
 bool ZoneContains(const ZoneEntry& zone, double latitude, double longitude) {
@@ -165,7 +214,15 @@ bool LongitudeBound(const ZoneEntry& zone, float aLow, float aHigh, double& boun
 ZoneThresholds::ZoneThresholds(const ZoneEntry& zone)
     : zone_(zone), rectangle_(zone.isRectangle) {
   Find(zone);
-  if (!rectangle_) FindLongitudes(zone);
+  if (!rectangle_) {
+    FindLongitudes(zone);
+    // Below the band every latitude is outside, the farther the surer (the
+    // test is monotonic in it), and likewise above.
+    if (latLow_ <= latHigh_) {
+      if (latLow_ > kMinValue) outsideBelow_ = LatitudeToDegrees(Value(latLow_ - 1));
+      if (latHigh_ < kMaxValue) outsideAbove_ = LatitudeToDegrees(Value(latHigh_ + 1));
+    }
+  }
   Interval(latLow_, latHigh_, latBase_, latSpan_);
   Interval(lonLow_, lonHigh_, lonBase_, lonSpan_);
   Interval(nearLow_, nearHigh_, nearBase_, nearSpan_);
@@ -257,7 +314,7 @@ bool ZoneThresholds::ContainsInBand(int32_t latitudeValue, int32_t longitudeValu
                       LongitudeToDegrees(longitudeValue));
 }
 
-bool ZoneThresholds::LatitudeMayHold(double latitude) const {
+bool ZoneThresholds::LatitudeMayHoldNear(double latitude) const {
   if (rectangle_) return zone_.lat1 <= latitude && latitude <= zone_.lat2;
   return !OutsideByLatitude(zone_, static_cast<float>(latitude));
 }

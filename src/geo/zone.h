@@ -2,6 +2,7 @@
 #ifndef ZONEWIPE_GEO_ZONE_H_
 #define ZONEWIPE_GEO_ZONE_H_
 
+#include <cmath>
 #include <cstdint>
 
 #include "zonelist/zone_entry.h"
@@ -63,7 +64,12 @@ class ZoneThresholds {
   }
 
   // False only when ZoneContains(zone, latitude, x) is false for every x.
-  bool LatitudeMayHold(double latitude) const;
+  // A circle's latitudes beyond its band are turned away in line: the grid
+  // walks ask it of every row for every entry.
+  bool LatitudeMayHold(double latitude) const {
+    if (latitude <= outsideBelow_ || latitude >= outsideAbove_) return false;
+    return LatitudeMayHoldNear(latitude);
+  }
 
   // False only when ZoneContains(zone, latitude, longitude) is false: for a
   // circle, a position whose latitude lies in the band, not right next to
@@ -96,6 +102,7 @@ class ZoneThresholds {
     base = low <= high ? low : int64_t{1} << 62;
     span = low <= high ? static_cast<uint64_t>(high - low) : 0;
   }
+  bool LatitudeMayHoldNear(double latitude) const;
   void Find(const ZoneEntry& zone);
   void FindLongitudes(const ZoneEntry& zone);
   bool ContainsInBand(int32_t latitudeValue, int32_t longitudeValue) const;
@@ -117,6 +124,10 @@ class ZoneThresholds {
   float latRadiansLow_ = 0, latRadiansHigh_ = 0;
   double centreRadians_ = 0, longitudeBound_ = 0;
   int64_t latLow_, latHigh_, lonLow_ = 0, lonHigh_ = -1, nearLow_ = 0, nearHigh_ = -1;
+  // A circle's latitudes in degrees at or beyond which LatitudeMayHold is
+  // false: those of the first values outside its band on either side (none
+  // for a rectangle).
+  double outsideBelow_ = -HUGE_VAL, outsideAbove_ = HUGE_VAL;
   int64_t latBase_, lonBase_, nearBase_;
   uint64_t latSpan_, lonSpan_, nearSpan_;
 };

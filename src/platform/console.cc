@@ -187,11 +187,18 @@ void Console::PrintItems(std::span<const std::string> items) {
     for (const std::string& item : items) Print(item);
     return;
   }
-  std::string joined;
-  joined.reserve(bytes);
-  for (const std::string& item : items) joined += item;
+  // Joined on the stack: a position is written by the ten thousand.
+  char stack[128];
+  std::string heap;
+  char* joined = stack;
+  if (bytes > sizeof stack) {
+    heap.resize(bytes);
+    joined = heap.data();
+  }
+  char* end = joined;
+  for (const std::string& item : items) end = std::copy(item.begin(), item.end(), end);
   SyncColors();
-  out_.Write(joined);
+  out_.Write({joined, bytes});
   column_ += width;
 }
 

@@ -238,9 +238,7 @@ class ManyEntries {
         latitudes_(index.Latitudes()),
         entries_(entries),
         visitors_(visitors),
-        bands_(bands) {
-    rowWalked_.resize(visitors.size());
-  }
+        bands_(bands) {}
 
   // The next walk: its texture grid's level (0 for the other sections), the
   // bytes it hands over for a record, the file's length.
@@ -264,20 +262,22 @@ class ManyEntries {
   void Stepped(WalkRead what, int64_t at, uint64_t bytes) { watch_.Step(what, at, bytes); }
 
   // Most records lie in no entry's latitude band: turned away by their
-  // latitude alone, as one entry's walk turns them away. That test stays in
-  // the walk's loop; the entries' tests are a call of their own.
+  // latitude alone, as one entry's walk turns them away; most of the others
+  // by the index's cell. Those tests stay in the walk's loop; the entries'
+  // tests are a call of their own.
   template <class L>
   void Met(int64_t offset, const uint8_t* r) {
     watch_.Decision(offset, DecisionBits<L>());
     if (latitudes_.MayHold(L::LatitudeValue(r))) [[unlikely]]
-      VisitAll<L>(offset, r);
+      if (index_.MayHold(L::LatitudeValue(r), L::LongitudeValue(r))) VisitAll<L>(offset, r);
   }
 
   template <class A, class B>
   void MetOneOf(int64_t offset, const uint8_t* r, bool b) {
     watch_.Decision(offset, b ? DecisionBits<B>() : DecisionBits<A>());
     if (latitudes_.MayHold(A::LatitudeValue(r))) [[unlikely]]
-      VisitAllOneOf<A, B>(offset, r, b);
+      if (index_.MayHold(A::LatitudeValue(r), A::LongitudeValue(r)))
+        VisitAllOneOf<A, B>(offset, r, b);
   }
 
   // Each entry's visitor's decision, with the row's latitude found once:
@@ -287,18 +287,17 @@ class ManyEntries {
   bool WalkRow(int16_t row) {
     const std::optional<double> latitude = TexRowLatitude(bands_, row, scale_);
     bool any = false;
-    rowHeard_ = false;
+    rowEntries_.clear();
+    if (!latitude) return false;
     for (size_t k = 0; k < visitors_.size(); ++k) {
-      const bool walked =
-          visitors_[k] && latitude && entries_[k]->thresholds.LatitudeMayHold(*latitude);
-      rowWalked_[k] = walked || (visitors_[k] && latitude &&
-                                 entries_[k]->area.LatitudeMayHold(*latitude));
+      if (!visitors_[k]) continue;
+      const bool walked = entries_[k]->thresholds.LatitudeMayHold(*latitude);
+      if (walked || entries_[k]->area.LatitudeMayHold(*latitude)) rowEntries_.push_back(k);
       any = any || walked;
-      rowHeard_ = rowHeard_ || rowWalked_[k];
     }
     return any;
   }
-  bool HearRow(int16_t) const { return rowHeard_; }
+  bool HearRow(int16_t) const { return !rowEntries_.empty(); }
 
   void Cell(int64_t offset, const uint8_t* r, int16_t row) {
     watch_.CellDecision(offset, Bits(TexCellRecord::kColumn));
@@ -307,8 +306,7 @@ class ManyEntries {
     // The centre found once, and again only after a disable moved the cell.
     std::optional<TexCellPosition> centre;
     bool found = false;
-    for (size_t k = 0; k < visitors_.size(); ++k) {
-      if (!rowWalked_[k]) continue;
+    for (const size_t k : rowEntries_) {
       if (!found) {
         centre = TexCellCentre(bands_, Int16At(cur_ + TexCellRecord::kColumn.at), row, scale_);
         found = true;
@@ -396,12 +394,16 @@ class ManyEntries {
   const uint8_t* cur_ = nullptr;
   uint8_t local_[64] = {};
   bool moved_ = false;
-  std::vector<char> rowWalked_;
-  bool rowHeard_ = false;
+  // The entries that walk or hear the current texture row, in run order.
+  std::vector<size_t> rowEntries_;
 };
 
-// The file as the entries' visitors write it: each write told to the walk's
-// visitor before it is made.
+// The file as the entries' visitors write it: each write is told to the
+// walk's visitor, which lays it over the record for the entries after it,
+// and goes no further. Where one walk stands for one walk per entry, no
+// read of the walks depends on a write (the read watch makes sure of it);
+// where it does not, the file is walked again per entry, as if never
+// written. The report and the journal take the changes from the records.
 class WatchedWrites final : public SceneryFile {
  public:
   WatchedWrites(SceneryFile& file, ManyEntries& many) : file_(file), many_(many) {}
@@ -409,7 +411,6 @@ class WatchedWrites final : public SceneryFile {
   bool Read(int64_t offset, uint8_t* out, size_t n) override { return file_.Read(offset, out, n); }
   void Write(int64_t offset, const uint8_t* data, size_t n) override {
     many_.Written(offset, data, n);
-    file_.Write(offset, data, n);
   }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -15,19 +17,41 @@
 
 namespace zw::preview {
 
-namespace {
-
-// Decimal degrees to six places, right-aligned in 12 columns (wide enough
-// for every 24-bit position).
-std::string Decimal(double degrees) {
+// Positions are written by the ten thousand: below 2^31 the millionths are
+// found exactly from the double's bits, rounded half to even as to_chars
+// rounds them; larger values and the others take to_chars itself.
+std::string DecimalDegrees(double degrees) {
   char text[64];
-  const std::to_chars_result end =
-      std::to_chars(text, text + sizeof text, degrees, std::chars_format::fixed, 6);
-  const std::string digits(text, end.ptr);
+  char* end = text;
+  int exponent = 0;
+  const double magnitude = std::fabs(degrees);
+  if (magnitude < 0x1p31) {
+    __extension__ typedef unsigned __int128 Wide;
+    // magnitude = significand x 2^(exponent - 53), exactly.
+    const auto significand =
+        static_cast<uint64_t>(std::ldexp(std::frexp(magnitude, &exponent), 53));
+    const int shift = 53 - exponent;  // above 0: the magnitude is below 2^31
+    const Wide scaled = Wide{significand} * 1'000'000;
+    uint64_t millionths = 0;
+    if (shift < 128) {
+      const Wide whole = scaled >> shift;
+      const Wide rest = scaled - (whole << shift);
+      const Wide half = Wide{1} << (shift - 1);
+      millionths = static_cast<uint64_t>(whole);
+      if (rest > half || (rest == half && (millionths & 1))) ++millionths;
+    }
+    if (std::signbit(degrees)) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, millionths / 1'000'000).ptr;
+    *end++ = '.';
+    uint64_t fraction = millionths % 1'000'000;
+    for (int i = 6; i-- > 0; fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+    end += 6;
+  } else {
+    end = std::to_chars(text, text + sizeof text, degrees, std::chars_format::fixed, 6).ptr;
+  }
+  const std::string digits(text, end);
   return digits.size() < 12 ? std::string(12 - digits.size(), ' ') + digits : digits;
 }
-
-}  // namespace
 
 void TextReport::Begin(const std::string& folder, const std::string& sceneryDir) {
   console_.SetForeground(kWhite);
@@ -162,8 +186,16 @@ void TextReport::PrintObject(const RecordMet& record) {
 // columns.
 void TextReport::PrintPlace(const RecordMet& record) {
   console_.EndLine();
-  console_.Print(std::string(13, ' ') + Decimal(record.latitude) + Decimal(record.longitude));
-  console_.Print("  at offset " + std::to_string(record.offset));
+  std::string place;
+  place.reserve(13 + 2 * 12);
+  place.append(13, ' ')
+      .append(DecimalDegrees(record.latitude))
+      .append(DecimalDegrees(record.longitude));
+  console_.Print(place);
+  static constexpr std::string_view kAt = "  at offset ";
+  char at[kAt.size() + 24];
+  std::copy(kAt.begin(), kAt.end(), at);
+  console_.Print({at, std::to_chars(at + kAt.size(), at + sizeof at, record.offset).ptr});
   console_.EndLine();
 }
 

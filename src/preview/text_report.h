@@ -23,6 +23,11 @@
 
 namespace zw::preview {
 
+// Decimal degrees to six places (as to_chars writes them, rounded half to
+// even), right-aligned in 12 columns (wide enough for every 24-bit
+// position).
+std::string DecimalDegrees(double degrees);
+
 class TextReport : public RunObserver, public RecordObserver {
  public:
   TextReport(Console& console, const LatitudeBands& bands)

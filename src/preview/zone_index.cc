@@ -13,8 +13,23 @@ constexpr int64_t kMaxValue = std::numeric_limits<int32_t>::max();
 // A box over more cells than this is tested on its own.
 constexpr uint64_t kMostCellsPerBox = 64;
 constexpr uint64_t kMostCells = uint64_t{1} << 16;
+// The strips' rows, and the lists' items over them (at least this many).
+constexpr uint64_t kMostStripRows = uint64_t{1} << 16;
+constexpr uint64_t kMostStripItems = uint64_t{1} << 16;
+// The latitude filter's rows, a byte each.
+constexpr uint64_t kMostFilterRows = uint64_t{1} << 16;
 
 int FloorLog2(uint64_t v) { return v == 0 ? 0 : 63 - std::countl_zero(v); }
+
+bool IsStrip(const ZoneIndex::Box& b) { return b.lonLow == kMinValue && b.lonHigh == kMaxValue; }
+
+// The rows [latLow >> shift, latHigh >> shift] from base of a box.
+uint64_t FirstRow(const ZoneIndex::Box& b, int64_t base, int shift) {
+  return static_cast<uint64_t>(b.latLow - base) >> shift;
+}
+uint64_t LastRow(const ZoneIndex::Box& b, int64_t base, int shift) {
+  return static_cast<uint64_t>(b.latHigh - base) >> shift;
+}
 
 }  // namespace
 
@@ -36,17 +51,26 @@ void ZoneIndex::AddZone(uint32_t entry, const ZoneThresholds& zone) {
 }
 
 void ZoneIndex::Build() {
-  // A strip: every longitude, as the part of a circle's band right next to
-  // its centre's latitude is. The others set the cells' size: about half
-  // the typical box's.
-  auto isStrip = [](const Box& b) { return b.lonLow == kMinValue && b.lonHigh == kMaxValue; };
+  // Boxes come in ascending entry order; every list keeps it.
+  std::stable_sort(boxes_.begin(), boxes_.end(),
+                   [](const Entry& a, const Entry& b) { return a.entry < b.entry; });
+  std::vector<const Entry*> boxes, strips;
+  for (const Entry& e : boxes_) (IsStrip(e.box) ? strips : boxes).push_back(&e);
+  BuildGrid(boxes);
+  BuildStrips(strips);
+  BuildFilter();
+  boxes_.clear();
+  boxes_.shrink_to_fit();
+}
+
+void ZoneIndex::BuildGrid(const std::vector<const Entry*>& boxes) {
+  // The cells' size: about half the typical box's.
   std::vector<uint64_t> heights, widths;
-  for (const Entry& e : boxes_)
-    if (!isStrip(e.box)) {
-      heights.push_back(static_cast<uint64_t>(e.box.latHigh - e.box.latLow));
-      widths.push_back(static_cast<uint64_t>(e.box.lonHigh - e.box.lonLow));
-    }
-  std::vector<const Entry*> gridded, strips;
+  for (const Entry* e : boxes) {
+    heights.push_back(static_cast<uint64_t>(e->box.latHigh - e->box.latLow));
+    widths.push_back(static_cast<uint64_t>(e->box.lonHigh - e->box.lonLow));
+  }
+  std::vector<const Entry*> gridded;
   if (!heights.empty()) {
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
@@ -56,17 +80,17 @@ void ZoneIndex::Build() {
     for (;;) {
       gridded.clear();
       int64_t latLow = kMaxValue, latHigh = kMinValue, lonLow = kMaxValue, lonHigh = kMinValue;
-      for (const Entry& e : boxes_) {
-        if (isStrip(e.box)) continue;
-        const uint64_t rows = static_cast<uint64_t>((e.box.latHigh >> latShift_) - (e.box.latLow >> latShift_)) + 1;
-        const uint64_t cols = static_cast<uint64_t>((e.box.lonHigh >> lonShift_) - (e.box.lonLow >> lonShift_)) + 1;
+      for (const Entry* e : boxes) {
+        const Box& b = e->box;
+        const auto rows = static_cast<uint64_t>((b.latHigh >> latShift_) - (b.latLow >> latShift_)) + 1;
+        const auto cols = static_cast<uint64_t>((b.lonHigh >> lonShift_) - (b.lonLow >> lonShift_)) + 1;
         if (rows > kMostCellsPerBox || cols > kMostCellsPerBox || rows * cols > kMostCellsPerBox)
           continue;
-        gridded.push_back(&e);
-        latLow = std::min(latLow, e.box.latLow);
-        latHigh = std::max(latHigh, e.box.latHigh);
-        lonLow = std::min(lonLow, e.box.lonLow);
-        lonHigh = std::max(lonHigh, e.box.lonHigh);
+        gridded.push_back(e);
+        latLow = std::min(latLow, e->box.latLow);
+        latHigh = std::max(latHigh, e->box.latHigh);
+        lonLow = std::min(lonLow, e->box.lonLow);
+        lonHigh = std::max(lonHigh, e->box.lonHigh);
       }
       if (gridded.empty()) break;
       latBase_ = latLow >> latShift_ << latShift_;
@@ -79,47 +103,25 @@ void ZoneIndex::Build() {
     }
     if (gridded.empty()) rows_ = cols_ = 0;
   }
-  const uint64_t lists = rows_ * cols_ + rows_;
-  std::vector<char> inGrid(boxes_.size(), 0);
-  for (const Entry* e : gridded) inGrid[static_cast<size_t>(e - boxes_.data())] = 1;
-  // A strip whose rows all lie in the grid joins every cell of them and
-  // the row's list for the longitudes beyond it.
-  for (size_t i = 0; i < boxes_.size(); ++i) {
-    const Box& b = boxes_[i].box;
-    if (isStrip(b) && rows_ != 0 && b.latLow >= latBase_ &&
-        static_cast<uint64_t>((b.latHigh - latBase_) >> latShift_) < rows_)
-      inGrid[i] = 1;
-  }
-  // Calls f(list) for each list a box of the grid joins.
+  const uint64_t lists = rows_ * cols_;
+  // Calls f(list) for each cell a box of the grid joins.
   auto forEachList = [&](const Box& b, auto&& f) {
-    const uint64_t r0 = static_cast<uint64_t>((b.latLow - latBase_) >> latShift_);
-    const uint64_t r1 = static_cast<uint64_t>((b.latHigh - latBase_) >> latShift_);
-    if (isStrip(b)) {
-      for (uint64_t r = r0; r <= r1; ++r) {
-        for (uint64_t c = 0; c < cols_; ++c) f(r * cols_ + c);
-        f(rows_ * cols_ + r);
-      }
-      return;
-    }
     const uint64_t c0 = static_cast<uint64_t>((b.lonLow - lonBase_) >> lonShift_);
     const uint64_t c1 = static_cast<uint64_t>((b.lonHigh - lonBase_) >> lonShift_);
-    for (uint64_t r = r0; r <= r1; ++r)
+    for (uint64_t r = FirstRow(b, latBase_, latShift_); r <= LastRow(b, latBase_, latShift_); ++r)
       for (uint64_t c = c0; c <= c1; ++c) f(r * cols_ + c);
   };
-  // Two passes over the boxes, which come in ascending entry order: the
-  // lists' lengths, then their entries, each entry once per list.
+  // Two passes over the boxes, in ascending entry order: the lists'
+  // lengths, then their entries, each entry once per list.
   std::vector<uint32_t> last(lists);  // the entry a list had last
   const auto forEachNewItem = [&](const auto& act) {
     std::fill(last.begin(), last.end(), UINT32_MAX);
-    for (size_t i = 0; i < boxes_.size(); ++i) {
-      if (!inGrid[i]) continue;
-      const uint32_t entry = boxes_[i].entry;
-      forEachList(boxes_[i].box, [&](uint64_t l) {
-        if (last[l] == entry) return;
-        last[l] = entry;
-        act(l, entry);
+    for (const Entry* e : gridded)
+      forEachList(e->box, [&](uint64_t l) {
+        if (last[l] == e->entry) return;
+        last[l] = e->entry;
+        act(l, e->entry);
       });
-    }
   };
   starts_.assign(lists + 1, 0);
   forEachNewItem([&](uint64_t l, uint32_t) { ++starts_[l + 1]; });
@@ -127,21 +129,62 @@ void ZoneIndex::Build() {
   items_.assign(starts_.back(), 0);
   std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
   forEachNewItem([&](uint64_t l, uint32_t entry) { items_[next[l]++] = entry; });
-  for (size_t i = 0; i < boxes_.size(); ++i)
-    if (!inGrid[i]) wide_.push_back(boxes_[i]);
-  std::stable_sort(wide_.begin(), wide_.end(),
-                   [](const Entry& a, const Entry& b) { return a.entry < b.entry; });
   occupied_.assign(lists / 64 + 1, 0);
-  rowOccupied_.assign(rows_ / 64 + 1, 0);
-  for (uint64_t l = 0; l < lists; ++l) {
-    if (starts_[l] == starts_[l + 1]) continue;
-    occupied_[l / 64] |= uint64_t{1} << (l % 64);
-    // A cell's row, or the row of a list for the longitudes beyond the grid.
-    const uint64_t row = l < rows_ * cols_ ? l / cols_ : l - rows_ * cols_;
-    rowOccupied_[row / 64] |= uint64_t{1} << (row % 64);
+  for (uint64_t l = 0; l < lists; ++l)
+    if (starts_[l] != starts_[l + 1]) occupied_[l / 64] |= uint64_t{1} << (l % 64);
+  // What the grid does not hold is tested one by one.
+  std::vector<char> inGrid(boxes_.size(), 0);
+  for (const Entry* e : gridded) inGrid[static_cast<size_t>(e - boxes_.data())] = 1;
+  for (const Entry* e : boxes)
+    if (!inGrid[static_cast<size_t>(e - boxes_.data())]) wide_.push_back(*e);
+}
+
+void ZoneIndex::BuildStrips(const std::vector<const Entry*>& strips) {
+  if (strips.empty()) return;
+  int64_t low = kMaxValue, high = kMinValue;
+  for (const Entry* e : strips) {
+    low = std::min(low, e->box.latLow);
+    high = std::max(high, e->box.latHigh);
   }
-  boxes_.clear();
-  boxes_.shrink_to_fit();
+  stripBase_ = low;
+  const auto first = [&](const Entry* e) { return FirstRow(e->box, stripBase_, stripShift_); };
+  const auto last = [&](const Entry* e) { return LastRow(e->box, stripBase_, stripShift_); };
+  // The finest rows that keep the rows and the lists' items few.
+  const uint64_t mostItems = std::max<uint64_t>(kMostStripItems, 4 * strips.size());
+  for (stripShift_ = 0;; ++stripShift_) {
+    stripRows_ = (static_cast<uint64_t>(high - low) >> stripShift_) + 1;
+    uint64_t items = 0;
+    for (const Entry* e : strips) items += last(e) - first(e) + 1;
+    if (stripRows_ <= kMostStripRows && items <= mostItems) break;
+  }
+  // By counting, as the grid's lists.
+  stripStarts_.assign(stripRows_ + 1, 0);
+  for (const Entry* e : strips)
+    for (uint64_t r = first(e); r <= last(e); ++r) ++stripStarts_[r + 1];
+  for (uint64_t r = 0; r < stripRows_; ++r) stripStarts_[r + 1] += stripStarts_[r];
+  stripItems_.resize(stripStarts_.back());
+  std::vector<uint32_t> next(stripStarts_.begin(), stripStarts_.end() - 1);
+  for (const Entry* e : strips)
+    for (uint64_t r = first(e); r <= last(e); ++r) stripItems_[next[r]++] = *e;
+}
+
+void ZoneIndex::BuildFilter() {
+  if (boxes_.empty()) return;
+  int64_t low = kMaxValue, high = kMinValue;
+  for (const Entry& e : boxes_) {
+    low = std::min(low, e.box.latLow);
+    high = std::max(high, e.box.latHigh);
+  }
+  filterBase_ = low;
+  filterShift_ = 0;
+  while ((static_cast<uint64_t>(high - low) >> filterShift_) + 1 > kMostFilterRows) ++filterShift_;
+  filterRows_ = static_cast<uint32_t>((static_cast<uint64_t>(high - low) >> filterShift_) + 1);
+  filter_.assign(filterRows_, 0);
+  for (const Entry& e : boxes_) {
+    const auto first = static_cast<int64_t>(FirstRow(e.box, filterBase_, filterShift_));
+    const auto last = static_cast<int64_t>(LastRow(e.box, filterBase_, filterShift_));
+    std::fill(filter_.begin() + first, filter_.begin() + last + 1, 1);
+  }
 }
 
 }  // namespace zw::preview

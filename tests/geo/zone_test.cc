@@ -1,6 +1,9 @@
 #include "geo/zone.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,35 @@ TEST(ZoneDistanceTest, ReferenceValues) {
     const float d = ZoneDistance(c.objLat, c.objLon, c.centreLat, c.centreLon);
     EXPECT_NEAR(d, c.miles, c.tolerance)
         << c.objLat << "," << c.objLon << " to " << c.centreLat << "," << c.centreLon;
+  }
+}
+
+// A distance does not depend on what was asked before it: the same pairs
+// asked in three orders (each on its own, repeated, and with the centre
+// or the object alone changed between them) give the same bits.
+TEST(ZoneDistanceTest, AnswersDoNotDependOnTheQuestionsBefore) {
+  struct Pair {
+    float objLat, objLon, centreLat, centreLon;
+  };
+  const std::vector<Pair> pairs = {
+      {45, 10, 45.5, 10.5},   {45, 10, 45.5, 10.25}, {45, 10.5, 45.5, 10.5}, {44, 10, 45.5, 10.5},
+      {45.5, 10, 45.5, 10.5}, {45, 10, 45, 10.5},    {-45, 10, 45.5, 10.5},  {90, 10, 45.5, 10.5},
+      {45, 10, 90, 10},       {45, 10, -0.f, 0},     {45, 10, 0, 0},         {-0.f, 0, 0, 0},
+  };
+  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  std::vector<uint32_t> alone;
+  for (const Pair& p : pairs) {
+    ZoneDistance(1, 2, 3, 4);  // something else in between
+    alone.push_back(bits(ZoneDistance(p.objLat, p.objLon, p.centreLat, p.centreLon)));
+  }
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& p = pairs[i];
+    for (int repeat = 0; repeat < 2; ++repeat)
+      EXPECT_EQ(bits(ZoneDistance(p.objLat, p.objLon, p.centreLat, p.centreLon)), alone[i]) << i;
+  }
+  for (size_t i = pairs.size(); i-- > 0;) {
+    const Pair& p = pairs[i];
+    EXPECT_EQ(bits(ZoneDistance(p.objLat, p.objLon, p.centreLat, p.centreLon)), alone[i]) << i;
   }
 }
 

@@ -275,6 +275,24 @@ TEST(ZoneThresholdsTest, LatitudeMayHoldOnlyRulesOutWhatIsOutside) {
   }
 }
 
+// Right at and next to the edges of a circle's band (where the test of a
+// latitude in degrees changes its answer), it answers as the zone at the
+// centre's longitude does.
+TEST(ZoneThresholdsTest, LatitudeMayHoldAtTheBandsEdgesIsTheZoneAtTheCentresLongitude) {
+  for (const ZoneEntry& zone : {Circle(50, 1, 25), Circle(-40.5f, 20, 3), Circle(0, 0, 0.01f),
+                                Circle(42, -9, 3), Circle(-0.001f, 179.9f, 0.5f)}) {
+    const ZoneThresholds t(zone);
+    ASSERT_LE(t.latLow(), t.latHigh());
+    for (const int64_t edge : {t.latLow(), t.latHigh()})
+      for (int64_t v = edge - 2; v <= edge + 2; ++v) {
+        const double at = LatitudeToDegrees(static_cast<int32_t>(v));
+        for (const double lat : {std::nextafter(at, -HUGE_VAL), at, std::nextafter(at, HUGE_VAL)})
+          EXPECT_EQ(t.LatitudeMayHold(lat), ZoneContains(zone, lat, zone.lon1))
+              << zone.lat1 << " " << zone.range << " at " << lat;
+      }
+  }
+}
+
 // MayContain rules out positions in degrees (the centres of grid cells)
 // only where ZoneContains says outside: random positions over every form,
 // most of them next to the circle, to the edges of the longitude interval

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <random>
 
 #include "bgl/tex_cell.h"
 #include "support/memory_output.h"
@@ -220,6 +226,39 @@ TEST_F(TextReportTest, NotesUnderTheirEntryAndCounted) {
   // A note is given once, under its own entry.
   EXPECT_EQ(out.text.find("range-with-text"), out.text.rfind("range-with-text")) << out.text;
   EXPECT_EQ(SplitLines(out.text).back(), "2 notes (marked \"note\" above).");
+}
+
+// Positions' decimal degrees are to_chars' six places, right-aligned in 12
+// columns: on halves of a millionth (odd multiples of 1/128), around whole
+// millionths, for negative zero and values that round to it, subnormals,
+// values too large for the exact path, and random doubles.
+TEST(DecimalDegreesTest, WritesWhatToCharsWrites) {
+  std::vector<double> values = {0.0, -0.0, 1e-9, -1e-9, 5e-7, -5e-7, 4.9999999e-7,
+                                std::numeric_limits<double>::denorm_min(), -180.0, 180.0,
+                                42.043126, -9.004948, 0x1p31, -0x1p31, 0x1p31 - 0.5, 1e30,
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (int odd = -46081; odd <= 46081; odd += 2) values.push_back(odd / 128.0);
+  for (int64_t n = -200'000'000; n <= 200'000'000; n += 9'999'991) {
+    const double at = static_cast<double>(n) / 1e6;
+    values.insert(values.end(), {std::nextafter(at, -1e9), at, std::nextafter(at, 1e9)});
+  }
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> degrees(-200, 200);
+  for (int i = 0; i < 200000; ++i) values.push_back(degrees(random));
+  std::uniform_int_distribution<uint64_t> bits;
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::bit_cast<double>(bits(random));
+    if (!(std::fabs(v) < 1e30)) continue;  // beyond any position
+    values.push_back(v);
+  }
+  for (const double v : values) {
+    char text[400];
+    char* end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6).ptr;
+    std::string expected(text, end);
+    if (expected.size() < 12) expected.insert(0, 12 - expected.size(), ' ');
+    ASSERT_EQ(DecimalDegrees(v), expected) << std::hexfloat << v;
+  }
 }
 
 }  // namespace

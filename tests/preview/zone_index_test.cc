@@ -58,8 +58,8 @@ TEST(ZoneIndexTest, LatitudeTestTurnsAwayOnlyPositionsNoBoxHolds) {
       for (const int64_t lon : lons) {
         if (lon < kMin || lon > kMax) continue;
         bool any = false;
-        index.ForEach(static_cast<int32_t>(lat), static_cast<int32_t>(lon),
-                      [&](uint32_t) { any = true; });
+        for (const ZoneIndex::Box& b : c.boxes)
+          any = any || (b.latLow <= lat && lat <= b.latHigh && b.lonLow <= lon && lon <= b.lonHigh);
         held += any;
         if (any) {
           EXPECT_TRUE(index.MayHoldLatitude(static_cast<int32_t>(lat)))
@@ -108,6 +108,29 @@ TEST(ZoneIndexTest, EveryEntryWhoseBoxHoldsAPositionIsNamedOnceInOrder) {
       }
     }
   }
+}
+
+// A circle's strip is a few latitude values high at every longitude: it
+// names its entry there and nowhere else, however coarse the cells are
+// that the zones' boxes give the grid, so that the records of the strip's
+// latitudes elsewhere are not handed to the entry.
+TEST(ZoneIndexTest, AThinStripNamesItsEntryOnlyAtItsOwnLatitudes) {
+  ZoneIndex index;
+  index.Add(0, {100'000, 106'000, 200'000, 207'000});
+  index.Add(1, {100'000, 106'000, 300'000, 307'000});
+  index.Add(1, {103'000, 103'006, kMin, kMax});
+  index.Build();
+  for (int64_t lat = 99'000; lat <= 107'000; ++lat)
+    for (const int64_t lon : {kMin, int64_t{-5}, int64_t{250'000}, int64_t{400'000}, kMax}) {
+      std::vector<uint32_t> named;
+      index.ForEach(static_cast<int32_t>(lat), static_cast<int32_t>(lon),
+                    [&](uint32_t k) { named.push_back(k); });
+      const bool inStrip = 103'000 <= lat && lat <= 103'006;
+      EXPECT_EQ(std::count(named.begin(), named.end(), 1u), inStrip ? 1 : 0) << lat << ", " << lon;
+      if (inStrip) {
+        EXPECT_TRUE(index.MayHoldLatitude(static_cast<int32_t>(lat)));
+      }
+    }
 }
 
 }  // namespace
