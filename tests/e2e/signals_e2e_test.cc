@@ -52,9 +52,11 @@ std::string SignalCaseName(const testing::TestParamInfo<SignalCase>& info) {
   return SignalName(info.param.sig) + kPoints[static_cast<int>(info.param.point)];
 }
 
-// Records in the long run's file: long enough that the run takes a good
-// part of a second, short enough to keep the test quick.
-constexpr int kLongRunRecords = 150000;
+// Records in the long run's file (42 MB): a signal sent once the first
+// record is disabled must still find the walk going on a loaded machine,
+// where the test may wait tens of milliseconds for its turn; the walk of
+// these takes about 60 ms on an idle one.
+constexpr int kLongRunRecords = 1000000;
 
 // True once the first NDB record of the file has been disabled.
 // Whether record `i` of the NdbBgl file at `path` is disabled; read in
