@@ -18,6 +18,8 @@ namespace zw {
 // a byte written back with the file's value is not held.
 class ChangedBytes {
  public:
+  // A copy starts with no chunk written last: the original's is a place in
+  // another map.
   ChangedBytes() = default;
   ChangedBytes(const ChangedBytes& other) : chunks_(other.chunks_), size_(other.size_) {}
   ChangedBytes& operator=(const ChangedBytes& other) {
