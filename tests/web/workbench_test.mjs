@@ -130,6 +130,22 @@ try {
     errors.push(`request: ${r.url()}`);
     r.abort();
   });
+  // A scenery folder `dir` built from a description of bglbuild's.
+  const buildScenery = (dir, description) => {
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "scenery.txt"), description);
+    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
+    rmSync(join(dir, "scenery.txt"));
+  };
+  // Writes the preview's map page of `dir` (with `flags`) and opens it.
+  const openPageOf = async (dir, flags = ["--all-objects"]) => {
+    const file = join(dir, "page.html");
+    execFileSync(preview, [...flags, "--html", file, dir], { stdio: "ignore" });
+    const fileUrl = pathToFileURL(resolve(file)).href;
+    allowed.add(fileUrl);
+    await page.goto(fileUrl, { waitUntil: "load" });
+    await page.evaluate(() => window.zonewipe.ready);
+  };
   await page.goto(url, { waitUntil: "load", timeout: 120000 });
   const ready = await page.evaluate(() => window.zonewipe.ready);
   check(ready, "the page's engine did not start: " +
@@ -327,7 +343,6 @@ try {
   let placeDrafts = 0, placeDisabled = 0, placeChanged = 0;
   for (const [n, place] of places.entries()) {
     const dir = join(work, "place-" + place.name);
-    mkdirSync(dir, { recursive: true });
     let random = 7 + n;
     const next = () => (random = (random * 48271) % 2147483647) / 2147483647;
     const near = () => {
@@ -339,19 +354,12 @@ try {
     const kinds = () => ["vor", "ndb", "com", "object 5", "marker outer", "texcellat 3", "texcellat 5"][Math.floor(next() * 7)];
     let description = "file P.BGL\n";
     for (let i = 0; i < 120; i++) description += `${kinds()} ${near()}\n`;
-    writeFileSync(join(dir, "scenery.txt"), description);
-    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
-    rmSync(join(dir, "scenery.txt"));
+    buildScenery(dir, description);
     // Its own entries: one that disables, one of no kind that the page opens on.
     const own = rangeNm => page.evaluate((lat, lon, rangeNm) => window.zonewipe.lineOf({
       shape: "circle", lat, lon, rangeNm, kinds: rangeNm < 5 ? ["VOR", "NDB"] : [], file: "*" }), place.lat, place.lon, rangeNm);
     writeFileSync(join(dir, "FIRST.ZNL"), `${await own(3)}\r\n${await own(25)}\r\n`);
-    const placePage = join(dir, "page.html");
-    execFileSync(preview, ["--all-objects", "--html", placePage, dir], { stdio: "ignore" });
-    const placeUrl = pathToFileURL(resolve(placePage)).href;
-    allowed.add(placeUrl);
-    await page.goto(placeUrl, { waitUntil: "load" });
-    await page.evaluate(() => window.zonewipe.ready);
+    await openPageOf(dir);
     const at = await pixel(place.lat, place.lon);
     await page.click("#draft-draw-circle");
     await drag(at, [at[0], at[1] - 70]);
@@ -391,17 +399,9 @@ try {
   // found; C.BGL is not.
   {
     const dir = join(work, "names");
-    mkdirSync(dir, { recursive: true });
-    writeFileSync(join(dir, "scenery.txt"), "file A.BGL\nvor 45.0 8.0\nfile B2.BGL\nndb 45.01 8.01\n");
-    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
-    rmSync(join(dir, "scenery.txt"));
+    buildScenery(dir, "file A.BGL\nvor 45.0 8.0\nfile B2.BGL\nndb 45.01 8.01\n");
     writeFileSync(join(dir, "FIRST.ZNL"), "A N4500 E00800 5 VOR\r\n");
-    const namesPage = join(dir, "page.html");
-    execFileSync(preview, ["--html", namesPage, dir], { stdio: "ignore" });
-    const namesUrl = pathToFileURL(resolve(namesPage)).href;
-    allowed.add(namesUrl);
-    await page.goto(namesUrl, { waitUntil: "load" });
-    await page.evaluate(() => window.zonewipe.ready);
+    await openPageOf(dir, []);
     const held = await page.evaluate(() => window.zonewipePreview.page.data.files);
     check(JSON.stringify(held) === JSON.stringify(["A.BGL"]), `the page without --all-objects holds ${JSON.stringify(held)}`);
     for (const line of ["B2 N4500 E00800 5 NDB", "B? N4500 E00800 5 NDB", "C N4500 E00800 5 NDB"]) {
@@ -420,17 +420,9 @@ try {
   // name's own bytes, as the preview does: "?" takes the one-byte name.
   {
     const dir = join(work, "bytes");
-    mkdirSync(dir, { recursive: true });
-    writeFileSync(join(dir, "scenery.txt"), Buffer.from("file \xe9.BGL\nvor 45.0 8.0\nndb 45.01 8.01\n", "latin1"));
-    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
-    rmSync(join(dir, "scenery.txt"));
+    buildScenery(dir, Buffer.from("file \xe9.BGL\nvor 45.0 8.0\nndb 45.01 8.01\n", "latin1"));
     writeFileSync(join(dir, "FIRST.ZNL"), "* N4500 E00800 1\r\n");
-    const bytesPage = join(dir, "page.html");
-    execFileSync(preview, ["--all-objects", "--html", bytesPage, dir], { stdio: "ignore" });
-    const bytesUrl = pathToFileURL(resolve(bytesPage)).href;
-    allowed.add(bytesUrl);
-    await page.goto(bytesUrl, { waitUntil: "load" });
-    await page.evaluate(() => window.zonewipe.ready);
+    await openPageOf(dir);
     for (const line of ["? N4500 E00800 5 VOR NDB", "?? N4500 E00800 5 VOR NDB"]) {
       const want = previewOf("ZZDRAFT.ZNL", "! draft\r\n" + line + "\r\n", 2, dir).disabled;
       const r = await page.evaluate(l => window.zonewipe.evaluate(l), line);
@@ -447,18 +439,10 @@ try {
   for (let seed = 1; seed <= 16; ++seed) {
     const set = makeSet(seed);
     const dir = join(work, "set" + seed);
-    mkdirSync(dir, { recursive: true });
-    writeFileSync(join(dir, "scenery.txt"), set.description);
-    execFileSync(bglbuild, [join(dir, "scenery.txt"), dir], { stdio: "ignore" });
-    execFileSync("rm", [join(dir, "scenery.txt")]);
+    buildScenery(dir, set.description);
     const own = set.own.length ? set.own : ["* N4500 E04500 1"];
     writeFileSync(join(dir, "FIRST.ZNL"), own.map(l => l + "\r\n").join(""));
-    const setPage = join(dir, "page.html");
-    execFileSync(preview, ["--all-objects", "--html", setPage, dir], { stdio: "ignore" });
-    const setUrl = pathToFileURL(resolve(setPage)).href;
-    allowed.add(setUrl);
-    await page.goto(setUrl, { waitUntil: "load" });
-    await page.evaluate(() => window.zonewipe.ready);
+    await openPageOf(dir);
     for (const draft of set.drafts) {
       writeFileSync(join(dir, "ZZDRAFT.ZNL"), "! draft\r\n" + draft + "\r\n");
       const report = execFileSync(preview, [dir], { encoding: "utf8", maxBuffer: 1 << 28 });
